@@ -170,6 +170,25 @@ WIDE_INLINE Planes filterPlanes(__m512i t0, __m512i t1, __m512i t2, __m512i t3, 
     return lerpPlanes(upperPlanes, lowerPlanes, fv16);
 }
 
+// A column of a level: wrapped by the mask, or clamped to the first and last.
+WIDE_INLINE V16i columnOf(V16i i, bool clamp, V16i mask) {
+    return clamp ? ints(_mm512_min_epi32(_mm512_max_epi32(raw(i), _mm512_setzero_si512()), raw(mask)))
+                 : i & mask;
+}
+
+// The first texel of a row of a level, the row wrapped or clamped alike: shifted by log2 of the
+// width for power-of-two sides, else (clamped rows of any width) multiplied by the width.
+WIDE_INLINE V16i rowStartOf(V16i i, bool clamp, V16i mask, V16i shift, bool pow2, V16i widthMask) {
+    const V16i y = columnOf(i, clamp, mask);
+    return pow2 ? ints(_mm512_sllv_epi32(raw(y), raw(shift)))
+                : ints(_mm512_mullo_epi32(raw(y), raw(widthMask + 1)));
+}
+
+// Rounded down as floats (exact: the loops bound the values first).
+WIDE_INLINE V16f floorv(V16f x) {
+    return (V16f)_mm512_roundscale_ps((__m512)x, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+}
+
 // Fewer live lanes than this fetch their texels one by one (the other lanes stay zero); more fetch
 // every lane, which assembles the registers without going through memory.
 constexpr int kSparseLanes = 6;
@@ -201,23 +220,13 @@ WIDE_INLINE auto sampleLevels(const SamplerView& s, LevelChoice choice, V16f u, 
     fu = minv(maxv(fu, lo), hi);
     fv = minv(maxv(fv, lo), hi);
     if (Linear) fu -= 0.5f, fv -= 0.5f;
-    V16i iu = cvtt(fu), iv = cvtt(fv);
-    iu += fu < cvt(iu);  // floor: the comparison gives -1 where truncation rounded up
-    iv += fv < cvt(iv);
-    // A column or row of the level: wrapped by the mask, or clamped to the first and last.
+    const V16f flooredU = floorv(fu), flooredV = floorv(fv);
+    const V16i iu = cvtt(flooredU), iv = cvtt(flooredV);
     const bool clampU = s.addressU == kTaddressClamp, clampV = s.addressV == kTaddressClamp;
     // The helpers take what they use by value, so that it stays in registers.
-    auto column = [clampU, wm](V16i i) {
-        return clampU ? ints(_mm512_min_epi32(_mm512_max_epi32(raw(i), _mm512_setzero_si512()), raw(wm)))
-                      : i & wm;
-    };
-    // Rows of power-of-two widths start at row << log2(width), clamped ones of any width at row * width.
+    auto column = [clampU, wm](V16i i) { return columnOf(i, clampU, wm); };
     auto rowStart = [clampV, hm, shift, pow2 = s.pow2Rows, wm](V16i i) {
-        const V16i y = clampV
-                           ? ints(_mm512_min_epi32(_mm512_max_epi32(raw(i), _mm512_setzero_si512()), raw(hm)))
-                           : i & hm;
-        return pow2 ? ints(_mm512_sllv_epi32(raw(y), raw(shift)))
-                    : ints(_mm512_mullo_epi32(raw(y), raw(wm + 1)));
+        return rowStartOf(i, clampV, hm, shift, pow2, wm);
     };
     const V16i x0 = column(iu);
     const V16i row0 = rowStart(iv);
@@ -251,13 +260,15 @@ WIDE_INLINE auto sampleLevels(const SamplerView& s, LevelChoice choice, V16f u, 
         const V16i row1 = rowStart(iv + 1);
         alignas(64) int32_t bottom[16];
         _mm512_store_si512(bottom, raw(row1 + x0));
-        const V16i wu = cvtt((fu - cvt(iu)) * 256.0f);
-        const V16i wv = cvtt((fv - cvt(iv)) * 256.0f);
+        const V16i wu = cvtt((fu - flooredU) * 256.0f);
+        const V16i wv = cvtt((fv - flooredV) * 256.0f);
         // Each lane's texel and its right neighbour in one 64-bit load; a lane whose neighbour is not the
         // next texel (the last column wrapping to the first, or a clamped edge repeating its texel)
-        // takes the neighbour's own texel instead.
+        // takes the neighbour's own texel instead. A wrapped column's neighbour is the next one
+        // unless the column is the last.
         const V16i x1 = column(iu + 1);
-        const __mmask16 edge = _mm512_cmpneq_epi32_mask(raw(x1), raw(x0 + 1));
+        const __mmask16 edge = clampU ? _mm512_cmpneq_epi32_mask(raw(x1), raw(x0 + 1))
+                                      : _mm512_cmpeq_epi32_mask(raw(x0), raw(wm));
         if (uniform && !sparse && !edge) {
             const int32_t count = (s.maskW[choice.uniform] + 1) * (s.maskH[choice.uniform] + 1);
             __m512i t0, t1, t2, t3;
@@ -309,6 +320,79 @@ WIDE_INLINE auto sampleLevels(const SamplerView& s, LevelChoice choice, V16f u, 
         // The pairs' left and right texels.
         return filterPlanes(pairTexels<false>(t01[0], t01[1]), pairTexels<true>(t01[0], t01[1]),
                             pairTexels<false>(t23[0], t23[1]), pairTexels<true>(t23[0], t23[1]), wu, wv);
+    }
+}
+
+// Level 0 of a power-of-two texture with wrapped or clamped rows (or of a texture of any size with
+// clamped rows), as sampleLevels reads it, its values taken out of the sampler once for a block.
+struct LevelRows {
+    const SamplerView* sv;
+    const uint32_t* texels;
+    int32_t count;  // texels of the level
+    V16f fw, fh;
+    V16i wm, hm, shift;
+    bool clampU, clampV, pow2;
+    explicit LevelRows(const SamplerView& s)
+        : sv(&s), texels(s.levels[0]), count((s.maskW[0] + 1) * (s.maskH[0] + 1)), fw(splat(s.widthF[0])),
+          fh(splat(s.heightF[0])), wm(splati(s.maskW[0])), hm(splati(s.maskH[0])), shift(splati(s.shiftW[0])),
+          clampU(s.addressU == kTaddressClamp), clampV(s.addressV == kTaddressClamp), pow2(s.pow2Rows) {}
+};
+
+// What sampleRows gives a group: filtered texels as channel words, point-sampled ones as stored.
+template <bool Linear>
+struct RowTexelsOf {
+    using type = Planes;
+};
+template <>
+struct RowTexelsOf<false> {
+    using type = __m512i;
+};
+template <bool Linear>
+using RowTexels = typename RowTexelsOf<Linear>::type;
+
+// The texels of a few groups of lanes (two rows each) as sampleLevels gives them: through windows of
+// neighbouring texels, or, where a lane falls outside them or a neighbour wraps, sampleLevels itself.
+// The groups' work goes side by side, so that the processor has one group's operations to run while
+// another's wait for their inputs (a group is one long chain from its texture coordinates to its
+// pixels).
+template <bool Linear, int Groups>
+WIDE_INLINE void sampleRows(const LevelRows& l, const V16f* u, const V16f* v, const uint32_t* live,
+                            RowTexels<Linear>* out) {
+    const V16f lo = splat(-4.0e6f), hi = splat(4.0e6f);
+    V16f fu[Groups], fv[Groups], flooredU[Groups], flooredV[Groups];
+    V16i x0[Groups], row0[Groups], row1[Groups];
+    bool windows = true;
+    for (int k = 0; k < Groups; ++k) {
+        fu[k] = minv(maxv(u[k] * l.fw, lo), hi), fv[k] = minv(maxv(v[k] * l.fh, lo), hi);
+        if (Linear) fu[k] -= 0.5f, fv[k] -= 0.5f;
+        flooredU[k] = floorv(fu[k]), flooredV[k] = floorv(fv[k]);
+        const V16i iu = cvtt(flooredU[k]), iv = cvtt(flooredV[k]);
+        x0[k] = columnOf(iu, l.clampU, l.wm), row0[k] = rowStartOf(iv, l.clampV, l.hm, l.shift, l.pow2, l.wm);
+        if (Linear) {
+            row1[k] = rowStartOf(iv + 1, l.clampV, l.hm, l.shift, l.pow2, l.wm);
+            // A wrapped column's neighbour is the next one unless the column is the last.
+            const __mmask16 edge =
+                l.clampU ? _mm512_cmpneq_epi32_mask(raw(columnOf(iu + 1, true, l.wm)), raw(x0[k] + 1))
+                         : _mm512_cmpeq_epi32_mask(raw(x0[k]), raw(l.wm));
+            windows = windows && !edge;
+        }
+    }
+    __m512i t0[Groups], t1[Groups], t2[Groups], t3[Groups];
+    for (int k = 0; k < Groups && windows; ++k) {
+        windows = windowFetch<Linear>(l.texels, l.count, row0[k] + x0[k], t0[k], t1[k]);
+        if (Linear && windows) windows = windowFetch<true>(l.texels, l.count, row1[k] + x0[k], t2[k], t3[k]);
+    }
+    if (!windows) {
+        for (int k = 0; k < Groups; ++k)
+            out[k] = sampleLevels<Linear, !Linear>(*l.sv, LevelChoice{V16i{}, 0}, u[k], v[k], live[k]);
+        return;
+    }
+    for (int k = 0; k < Groups; ++k) {
+        if constexpr (Linear)
+            out[k] = filterPlanes(t0[k], t1[k], t2[k], t3[k], cvtt((fu[k] - flooredU[k]) * 256.0f),
+                                  cvtt((fv[k] - flooredV[k]) * 256.0f));
+        else
+            out[k] = t0[k];
     }
 }
 

@@ -53,6 +53,8 @@ struct Setup {
     // The texel's bytes are the pixel's: always (bytesAlways), with a flat white colour
     // (bytesIfWhite), for this triangle (bytes).
     bool bytesAlways, bytesIfWhite, bytes;
+    bool white;            // the colour is flat and 1.0 in red, green and blue
+    bool leanState, lean;  // dense blocks take leanBlock: by the state, and for this triangle
     V16f blockW, colorR, colorG, colorB, colorA;
     V16i flatZ;
     const StencilFace* face;
@@ -103,6 +105,15 @@ WIDE_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     s.bytesAlways = bytePath && textureModeOf<T>(st) == kTexSelect;
     s.bytesIfWhite = bytePath && textureModeOf<T>(st) == kTexModulate;
     s.bytes = s.bytesAlways;
+    s.white = false;
+    // Dense blocks take leanBlock in a state without specular, fog, alpha test or stencil that writes
+    // every channel of a 32-bit target, its texture read from one level of wrapped or clamped
+    // power-of-two rows (or clamped rows of any size), for a triangle of flat colour (and 1/w) whose
+    // texture coordinates change (in the loops of one state: the loop of any state has no lean loop).
+    s.leanState = kOneState<Z, T, B> && textured && s.singleLevel && (s.wrapRows || sv.clampRows) &&
+                  !s.target565 && !st.stencilEnable && !st.alphaTest && !st.specular && st.fogMode == 0 &&
+                  st.colorWriteMask == 0xF;
+    s.lean = false;
 }
 
 // The planes of one triangle; flat ones are evaluated once: depth, 1/w and, with 1/w flat, the
@@ -135,8 +146,9 @@ WIDE_INLINE void setTriangle(Setup& s, const Tri& t) {
     auto one = [](V16f x) {
         return _mm_cvtsi128_si32(_mm_castps_si128(_mm512_castps512_ps128((__m512)x))) == 0x3F800000;
     };
-    const bool white = s.flatColor && one(s.colorR) && one(s.colorG) && one(s.colorB);
-    s.bytes = s.bytesAlways || (s.bytesIfWhite && white);
+    s.white = s.flatColor && one(s.colorR) && one(s.colorG) && one(s.colorB);
+    s.bytes = s.bytesAlways || (s.bytesIfWhite && s.white);
+    s.lean = s.leanState && s.flatColor && !s.plane[kSlotU].flat && !s.plane[kSlotV].flat;
 }
 
 // The planes on a group's lanes: value = column + (row * fy + constant), column = fx * a, each
@@ -298,6 +310,28 @@ struct ScatteredLanes {
     }
 };
 
+// The source channels blended with the target's pixels dst (0xAARRGGBB); the alpha only where the
+// target keeps it.
+WIDE_INLINE void blendWith(int blend, V16u dst, bool keepAlpha, V16f& r, V16f& g, V16f& b, V16f& a) {
+    auto channel = [](V16u px, int shift) { return cvt((V16i)((px >> shift) & 255u)) * (1.0f / 255.0f); };
+    const V16f dr = channel(dst, 16), dg = channel(dst, 8), db = channel(dst, 0);
+    const V16f da = keepAlpha ? channel(dst, 24) : splat(1.0f);
+    if (blend == kBlendAlpha) {
+        const V16f ia = 1.0f - a;
+        r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia;
+        if (keepAlpha) a = a * a + da * ia;
+    } else if (blend == kBlendAlphaAdd) {
+        r = r * a + dr, g = g * a + dg, b = b * a + db;
+        if (keepAlpha) a = a * a + da;
+    } else if (blend == kBlendInvColor) {
+        r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b);
+        if (keepAlpha) a = da * (1.0f - a);
+    } else {
+        r += dr, g += dg, b += db;
+        if (keepAlpha) a += da;
+    }
+}
+
 // Shades the live lanes of a group, exactly as the specialised kernels shade a row: depth and
 // stencil tests, colour, texture, specular, fog, alpha test, blending and the writes.
 template <int Z, int T, int B, class Lanes>
@@ -381,9 +415,9 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
             return;
         }
         const Channels tc = channelsOf(texels, s.textureAlpha);
-        if (texture == kTexModulate) {
+        if (texture == kTexModulate && !s.white) {
             r *= tc.r, g *= tc.g, b *= tc.b;
-        } else {
+        } else {  // selected, or modulated by 1.0 (which gives each channel as it is)
             r = tc.r, g = tc.g, b = tc.b;
         }
         if (st.fastAlphaSource == 1)
@@ -438,27 +472,17 @@ WIDE_INLINE void shade(const Setup& s, const Columns& c, const Lanes& lanes, V16
         } else {
             dst = lanes.loadColor32(live);
         }
-        auto channel = [](V16u px, int shift) { return cvt((V16i)((px >> shift) & 255u)) * (1.0f / 255.0f); };
-        const V16f dr = channel(dst, 16), dg = channel(dst, 8), db = channel(dst, 0);
-        const V16f da = s.alphaOr || s.target565 ? splat(1.0f) : channel(dst, 24);
-        if (blend == kBlendAlpha) {
-            const V16f ia = 1.0f - a;
-            r = r * a + dr * ia, g = g * a + dg * ia, b = b * a + db * ia, a = a * a + da * ia;
-        } else if (blend == kBlendAlphaAdd) {
-            r = r * a + dr, g = g * a + dg, b = b * a + db, a = a * a + da;
-        } else if (blend == kBlendInvColor) {
-            r = dr * (1.0f - r), g = dg * (1.0f - g), b = db * (1.0f - b), a = da * (1.0f - a);
-        } else {
-            r += dr, g += dg, b += db, a += da;
-        }
+        // A target without alpha (X8R8G8B8 or R5G6B5) keeps none of the blended alpha.
+        blendWith(blend, dst, !s.alphaOr && !s.target565, r, g, b, a);
     }
     if (s.target565) {
         const V16u r8 = toBytes(r), g8 = toBytes(g), b8 = toBytes(b);
         lanes.storeColor16(live, (r8 >> 3) << 11 | (g8 >> 2) << 5 | (b8 >> 3));
         return;
     }
-    lanes.storeColor32(live,
-                       (toBytes(a) << 24 | toBytes(r) << 16 | toBytes(g) << 8 | toBytes(b)) | s.alphaOr);
+    const V16u rgb = toBytes(r) << 16 | toBytes(g) << 8 | toBytes(b);
+    // An X8R8G8B8 target's alpha byte is opaque whatever the pixel's alpha.
+    lanes.storeColor32(live, s.alphaOr ? rgb | s.alphaOr : toBytes(a) << 24 | rgb);
 }
 
 // The covered pixels of an 8x8 block of one triangle, two rows at a time (rows[j] bit i: pixel
@@ -476,6 +500,114 @@ WIDE_INLINE void shadeBlock(const Setup& s, const Tri& t, int bx, int by, const 
     }
 }
 
+// The covered pixels of a dense block of a lean triangle (Setup::lean), groups of two rows side by
+// side: what shade() decides by state and triangle is decided once for the block, and its planes'
+// values per column are worked out once, so that a group is its depth test, texels, colour, blend
+// and writes. Every value goes through the same operations in the same order as in shade(). A group
+// without covered pixels (or none passing the depth test) goes through the work with no lanes to
+// write.
+template <int Z, int T, int B, bool Linear>
+__attribute__((noinline)) void leanBlock(const Setup& s, const Tri& t, int bx, int by, const uint8_t* rows) {
+    // Groups of two rows worked side by side: the whole block when blending (its longer chains), two
+    // groups otherwise.
+    constexpr int kGroups = B == kBlendOff ? 2 : 4;
+    const PixelState& st = *s.st;
+    const LevelRows level(st.stages[0].sampler);
+    const V16f fx = kColumn + static_cast<float>(bx - t.minX);
+    const float* pu = s.plane[kSlotU].p;
+    const float* pv = s.plane[kSlotV].p;
+    const V16f uColumn = fx * pu[0], uRow = splat(pu[1]), uConstant = splat(pu[2]);
+    const V16f vColumn = fx * pv[0], vRow = splat(pv[1]), vConstant = splat(pv[2]);
+    const bool flatZ = s.plane[kSlotZ].flat;
+    const float* pz = s.plane[kSlotZ].p;
+    const V16f zColumn = flatZ ? V16f{} : fx * pz[0], zRow = splat(flatZ ? 0.0f : pz[1]),
+               zConstant = splat(flatZ ? 0.0f : pz[2]);
+    const V16f depthScale = splat(st.depthScale);
+    const V16f w = s.blockW;
+    const bool bytes = s.bytes, white = s.white, textureAlpha = s.textureAlpha, keepAlpha = !s.alphaOr;
+    const int alphaSource = st.fastAlphaSource;
+    const size_t colorPitch = static_cast<size_t>(st.target.colorPitch);
+    for (int j = 0; j < 8; j += 2 * kGroups) {
+        uint32_t live[kGroups], any = 0;
+        for (int k = 0; k < kGroups; ++k)
+            any |= live[k] = rows[j + 2 * k] | static_cast<uint32_t>(rows[j + 2 * k + 1]) << 8;
+        if (!any) continue;
+        V16f u[kGroups], v[kGroups];
+        V16i zq[kGroups] = {};
+        auto lanes = [&st, bx, y0 = by + j](int k) { return RowPairLanes(st, bx, y0 + 2 * k); };
+        for (int k = 0; k < kGroups; ++k) {
+            const int y = by + j + 2 * k;
+            const V16f fy = rows2(static_cast<float>(y - t.minY), static_cast<float>(y + 1 - t.minY));
+            if (Z != kZOff) {
+                zq[k] = flatZ ? s.flatZ : cvtt(clampv(zColumn + (zRow * fy + zConstant)) * depthScale + 0.5f);
+                live[k] &= _mm512_cmple_epi32_mask(raw(zq[k]), raw(lanes(k).loadDepth(live[k])));
+            }
+            u[k] = (uColumn + (uRow * fy + uConstant)) * w, v[k] = (vColumn + (vRow * fy + vConstant)) * w;
+        }
+        any = 0;
+        for (int k = 0; k < kGroups; ++k) any |= live[k];
+        if (!any) continue;
+        for (int k = 0; k < kGroups; ++k) {
+            // The same rows of the block below are asked for ahead: the rows of a block lie a pitch
+            // apart, too far apart for the processor to fetch them ahead by itself. (Prefetching
+            // never faults, below the target's last row too.)
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(lanes(k).row32(0)) +
+                                                             8 * colorPitch),
+                               1);
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(lanes(k).row32(1)) +
+                                                             8 * colorPitch),
+                               1);
+        }
+        RowTexels<Linear> texels[kGroups];
+        sampleRows<Linear, kGroups>(level, u, v, live, texels);
+        if (Z == kZTestWrite)
+            for (int k = 0; k < kGroups; ++k) lanes(k).storeDepth(live[k], zq[k]);
+        auto stored = [](const RowTexels<Linear>& x) {
+            if constexpr (Linear)
+                return texelsOfPlanes(x);
+            else
+                return uints(x);
+        };
+        if (bytes) {
+            for (int k = 0; k < kGroups; ++k) lanes(k).storeColor32(live[k], stored(texels[k]) | s.alphaOr);
+            continue;
+        }
+        V16f r[kGroups], g[kGroups], b[kGroups], a[kGroups];
+        for (int k = 0; k < kGroups; ++k) {
+            r[k] = s.colorR, g[k] = s.colorG, b[k] = s.colorB, a[k] = s.colorA;
+            Planes p;
+            if constexpr (Linear)
+                p = texels[k];
+            else
+                p = planesOfTexels(texels[k]);
+            const Channels tc = channelsOf(p, textureAlpha);
+            if (T == kTexModulate && !white) {
+                r[k] *= tc.r, g[k] *= tc.g, b[k] *= tc.b;
+            } else {
+                r[k] = tc.r, g[k] = tc.g, b[k] = tc.b;
+            }
+            if (alphaSource == 1)
+                a[k] = tc.a;
+            else if (alphaSource == 2)
+                a[k] *= tc.a;
+            else if (alphaSource == 3)
+                a[k] = splat(st.tfactor[3]);
+        }
+        if (B != kBlendOff)
+            for (int k = 0; k < kGroups; ++k)
+                blendWith(B, lanes(k).loadColor32(live[k]), keepAlpha, r[k], g[k], b[k], a[k]);
+        // toBytes without its clamp, which cannot change a byte here: every channel is at least zero
+        // (bytes and a colour clamped at set-up, through products and sums) and at most one but for
+        // a rounding, which the conversion absorbs (no blend that adds the target takes this loop).
+        static_assert(B != kBlendAdd && B != kBlendAlphaAdd, "a sum of two channels needs the clamp");
+        auto byteOf = [](V16f x) { return (V16u)cvtt(x * 255.0f + 0.5f); };
+        for (int k = 0; k < kGroups; ++k) {
+            const V16u rgb = byteOf(r[k]) << 16 | byteOf(g[k]) << 8 | byteOf(b[k]);
+            lanes(k).storeColor32(live[k], keepAlpha ? byteOf(a[k]) << 24 | rgb : rgb | s.alphaOr);
+        }
+    }
+}
+
 // A block of one triangle shaded at once; the triangle's own set-up is made on its first such block.
 // Out of line, so that the loop over small triangles stays small.
 template <int Z, int T, int B>
@@ -485,6 +617,15 @@ __attribute__((noinline)) void shadeDenseBlock(const Setup& state, Setup& s, boo
         s = state;
         setTriangle<Z>(s, t);
         setUp = true;
+    }
+    if constexpr (kOneState<Z, T, B> && T != kTexNone) {
+        if (s.lean) {
+            if (s.linear)
+                leanBlock<Z, T, B, true>(s, t, bx, by, rows);
+            else
+                leanBlock<Z, T, B, false>(s, t, bx, by, rows);
+            return;
+        }
     }
     shadeBlock<Z, T, B>(s, t, bx, by, rows);
 }

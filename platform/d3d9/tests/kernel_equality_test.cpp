@@ -36,6 +36,9 @@ struct Scene {
     // The depth, texture and blend modes of the specialised loops (kernel_modes.h) that every draw
     // takes, or kAnyMode: random ones.
     int depthMode = kAnyMode, textureMode = kAnyMode, blendMode = kAnyMode;
+    // Every draw of one colour and one 1/w (white or any): the loops' whole blocks of such triangles
+    // have a path of their own.
+    bool oneColour = false;
 };
 
 std::vector<uint32_t> drawScene(const Scene& scene) {
@@ -74,9 +77,9 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
         // whole coordinates; depth, 1/w and colour varying or flat.
         const bool colourOnly = draw < scene.colourOnlyFirst;
         const float size = colourOnly ? 400.0f : pick({3, 12, 60, 400}) * uniform(0.3f, 1.0f);
-        const bool flat = rng() % 3 == 0;
+        const bool flat = scene.oneColour || rng() % 3 == 0;
         // A flat draw has one 1/w, maybe one depth, and maybe one colour (white, or any with its alpha).
-        const bool flatDepth = flat && rng() % 3 != 0, oneColour = flat && rng() % 2;
+        const bool flatDepth = flat && rng() % 3 != 0, oneColour = scene.oneColour || (flat && rng() % 2);
         const uint32_t drawColour = rng() % 2 ? 0xFFFFFFFFu : static_cast<uint32_t>(rng());
         const float cx = uniform(-20, scene.width + 20.0f), cy = uniform(-20, scene.height + 20.0f);
         const float uvScale = pick({1, 4, 40});
@@ -222,9 +225,14 @@ Differences differences(const std::vector<uint32_t>& a, const std::vector<uint32
 
 TEST(KernelEquality, FastestAndReferenceLoopsDrawTheSamePictures) {
     const Scene scenes[] = {
-        {203, 150, kFmtX8R8G8B8, kFmtD24S8, 1}, {128, 96, kFmtA8R8G8B8, kFmtD16, 2},
-        {203, 150, kFmtR5G6B5, kFmtD24S8, 3},   {64, 64, kFmtX8R8G8B8, kFmtD24X8, 4},
-        {331, 77, kFmtA8R8G8B8, kFmtD24S8, 5},  {203, 150, kFmtX8R8G8B8, kFmtD24S8, 6},
+        {203, 150, kFmtX8R8G8B8, kFmtD24S8, 1},
+        {128, 96, kFmtA8R8G8B8, kFmtD16, 2},
+        {203, 150, kFmtR5G6B5, kFmtD24S8, 3},
+        {64, 64, kFmtX8R8G8B8, kFmtD24X8, 4},
+        {331, 77, kFmtA8R8G8B8, kFmtD24S8, 5},
+        {203, 150, kFmtX8R8G8B8, kFmtD24S8, 6},
+        {203, 150, kFmtX8R8G8B8, kFmtD24S8, 7, 0, kAnyMode, kAnyMode, kAnyMode, true},
+        {128, 96, kFmtA8R8G8B8, kFmtD24S8, 8, 0, kAnyMode, kAnyMode, kAnyMode, true},
     };
     for (const Scene& scene : scenes) {
         setRasterReferenceKernels(true);
@@ -329,19 +337,22 @@ TEST(KernelEquality, EveryDepthTextureAndBlendModeDrawsTheReferencePictures) {
         for (int texture = 0; texture < kTexModes; ++texture)
             for (int blend = 0; blend < kBlendModes; ++blend) {
                 const int index = (depth * kTexModes + texture) * kBlendModes + blend;
-                for (const auto& [target, depthFormat] : formats) {
-                    Scene scene{72, 40, target, depthFormat, static_cast<uint32_t>(100 + index)};
-                    scene.depthMode = depth, scene.textureMode = texture, scene.blendMode = blend;
-                    setRasterReferenceKernels(true);
-                    const std::vector<uint32_t> reference = drawScene(scene);
-                    setRasterReferenceKernels(false);
-                    const std::vector<uint32_t> fastest = drawScene(scene);
-                    ASSERT_EQ(reference.size(), fastest.size());
-                    const Differences d = differences(reference, fastest, scene.width);
-                    EXPECT_EQ(d.count, 0u)
-                        << "depth " << depth << ", texture " << texture << ", blend " << blend
-                        << ", target format " << target << ": first at " << d.x << ", " << d.y;
-                }
+                for (const auto& [target, depthFormat] : formats)
+                    for (const bool oneColour : {false, true}) {
+                        Scene scene{72, 40, target, depthFormat, static_cast<uint32_t>(100 + index)};
+                        scene.depthMode = depth, scene.textureMode = texture, scene.blendMode = blend;
+                        scene.oneColour = oneColour;
+                        setRasterReferenceKernels(true);
+                        const std::vector<uint32_t> reference = drawScene(scene);
+                        setRasterReferenceKernels(false);
+                        const std::vector<uint32_t> fastest = drawScene(scene);
+                        ASSERT_EQ(reference.size(), fastest.size());
+                        const Differences d = differences(reference, fastest, scene.width);
+                        EXPECT_EQ(d.count, 0u)
+                            << "depth " << depth << ", texture " << texture << ", blend " << blend
+                            << ", target format " << target << (oneColour ? ", draws of one colour" : "")
+                            << ": first at " << d.x << ", " << d.y;
+                    }
             }
 }
 
