@@ -508,9 +508,9 @@ WIDE_INLINE void shadeBlock(const Setup& s, const Tri& t, int bx, int by, const 
 // write.
 template <int Z, int T, int B, bool Linear>
 __attribute__((noinline)) void leanBlock(const Setup& s, const Tri& t, int bx, int by, const uint8_t* rows) {
-    // Groups of two rows worked side by side: the whole block when blending (its longer chains), two
-    // groups otherwise.
-    constexpr int kGroups = B == kBlendOff ? 2 : 4;
+    // Groups of two rows worked side by side: the whole block (two groups at a time were 3-10 % slower
+    // opaque, and 12 % blended).
+    constexpr int kGroups = 4;
     const PixelState& st = *s.st;
     const LevelRows level(st.stages[0].sampler);
     const V16f fx = kColumn + static_cast<float>(bx - t.minX);
