@@ -88,37 +88,35 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     t.planes = p;  // pointed again at the end should the pool move
     // The values at the three vertices, then every plane at once: a * (x - minX) + b * (y - minY) + c,
     // all zero but c (the first vertex's value, or 0) when anything is not finite. Four planes at a
-    // time (the values past the last plane are zeros and their results unused).
-    constexpr int kValues = (kPlaneVar + kMaxVaryings + 3) & ~3;
-    alignas(16) float f0[kValues + 4], f1[kValues + 4], f2[kValues + 4];  // room for the zeros below
+    // time (the values past the last plane are zeros and their results unused). The values of a group
+    // are put together in registers: read back from a buffer written in pieces of other sizes, they
+    // waited for the writes to reach the cache (a fifth of the set-up's time).
     const float bias = st.depthBias;
-    f0[kPlaneZ] = s[0].z + bias, f1[kPlaneZ] = s[1].z + bias, f2[kPlaneZ] = s[2].z + bias;
-    f0[kPlaneQ] = s[0].q, f1[kPlaneQ] = s[1].q, f2[kPlaneQ] = s[2].q;
-    float* f[3] = {f0, f1, f2};
+    // Vertex i's value of plane k (k >= kPlaneVar) is from[i][k - kPlaneVar]: its projected varyings
+    // (with room for seven floats past the last vertex's), or, for a vertex made by clipping, the
+    // values worked out here.
+    alignas(16) float made[3][kMaxVaryings + 8];
+    const float* from[3];
     for (int i = 0; i < 3; ++i) {
         if (varyings[i]) {
-            // Eight at a time, unrolled (a loop would become a call to memcpy): the projected varyings
-            // have room for seven floats past the last vertex's, and the values past the last plane
-            // are made zeros below.
-            const float* from = varyings[i];
-            float* to = f[i] + kPlaneVar;
-            auto eight = [](float* d, const float* from) {
-                _mm_storeu_ps(d, _mm_loadu_ps(from));
-                _mm_storeu_ps(d + 4, _mm_loadu_ps(from + 4));
-            };
-            static_assert(kMaxVaryings <= 24 && kPlaneVar + 24 <= kValues, "three copies of eight");
-            eight(to, from);
-            if (count - kPlaneVar > 8) eight(to + 8, from + 8);
-            if (count - kPlaneVar > 16) eight(to + 16, from + 16);
-        } else {
-            for (int k = kPlaneVar; k < count; ++k)
-                f[i][k] = v[i]->var[st.planeSource[k - kPlaneVar]] * s[i].q;
+            from[i] = varyings[i];
+            continue;
         }
+        for (int k = kPlaneVar; k < count; ++k)
+            made[i][k - kPlaneVar] = v[i]->var[st.planeSource[k - kPlaneVar]] * s[i].q;
+        for (int k = count; k < kPlaneVar + kMaxVaryings + 8; ++k) made[i][k - kPlaneVar] = 0.0f;
+        from[i] = made[i];
     }
+    static_assert(kPlaneVar == 2, "the first group is depth, 1/w and two varyings");
     const int padded = (count + 3) & ~3;
-    _mm_storeu_ps(f0 + count, _mm_setzero_ps());
-    _mm_storeu_ps(f1 + count, _mm_setzero_ps());
-    _mm_storeu_ps(f2 + count, _mm_setzero_ps());
+    // The lanes of the last group that hold planes.
+    const __m128 lastLanes = _mm_castsi128_ps(_mm_cmplt_epi32(
+        _mm_setr_epi32(padded - 4, padded - 3, padded - 2, padded - 1), _mm_set1_epi32(count)));
+    auto values = [&](int i, int k) {
+        const __m128 x = k == 0 ? _mm_setr_ps(s[i].z + bias, s[i].q, from[i][0], from[i][1])
+                                : _mm_loadu_ps(from[i] + (k - kPlaneVar));
+        return k + 4 <= count ? x : _mm_and_ps(x, lastLanes);
+    };
     // Each lane does what one plane's scalar code would, in the same order: (d1 * y2 - d2 * y1) * inv,
     // (d2 * x1 - d1 * x2) * inv and (f0 + a * ox) + b * oy; a value is finite when its magnitude is
     // at most the largest float (false for NaN), and a lane masked off is +0.
@@ -129,7 +127,7 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
     auto finite = [magnitude, largest](__m128 x) { return _mm_cmple_ps(_mm_and_ps(x, magnitude), largest); };
     for (int k = 0; k < padded; k += 4) {
-        const __m128 v0 = _mm_load_ps(f0 + k), v1 = _mm_load_ps(f1 + k), v2 = _mm_load_ps(f2 + k);
+        const __m128 v0 = values(0, k), v1 = values(1, k), v2 = values(2, k);
         const __m128 d1 = _mm_sub_ps(v1, v0), d2 = _mm_sub_ps(v2, v0);
         __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d1, vy2), _mm_mul_ps(d2, vy1)), vinv);
         __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(d2, vx1), _mm_mul_ps(d1, vx2)), vinv);
