@@ -108,8 +108,8 @@ WIDE_INLINE void makeStateSetup(Setup& s, const PixelState& st) {
     s.white = false;
     // Dense blocks take leanBlock in a state without specular, fog, alpha test or stencil that writes
     // every channel of a 32-bit target, its texture read from one level of wrapped or clamped
-    // power-of-two rows (or clamped rows of any size), for a triangle of flat 1/w whose texture
-    // coordinates change (in the loops of one state: the loop of any state has no lean loop).
+    // power-of-two rows (or clamped rows of any size), for a triangle of flat colour (and 1/w) whose
+    // texture coordinates change (in the loops of one state: the loop of any state has no lean loop).
     s.leanState = kOneState<Z, T, B> && textured && s.singleLevel && (s.wrapRows || sv.clampRows) &&
                   !s.target565 && !st.stencilEnable && !st.alphaTest && !st.specular && st.fogMode == 0 &&
                   st.colorWriteMask == 0xF;
@@ -148,7 +148,7 @@ WIDE_INLINE void setTriangle(Setup& s, const Tri& t) {
     };
     s.white = s.flatColor && one(s.colorR) && one(s.colorG) && one(s.colorB);
     s.bytes = s.bytesAlways || (s.bytesIfWhite && s.white);
-    s.lean = s.leanState && s.flatW && !s.plane[kSlotU].flat && !s.plane[kSlotV].flat;
+    s.lean = s.leanState && s.flatColor && !s.plane[kSlotU].flat && !s.plane[kSlotV].flat;
 }
 
 // The planes on a group's lanes: value = column + (row * fy + constant), column = fx * a, each
@@ -558,13 +558,6 @@ __attribute__((noinline)) void leanBlock(const Setup& s, const Tri& t, int bx, i
                                                              8 * colorPitch),
                                1);
         }
-        // A colour plane's values on a group, as at() gives them.
-        auto colour = [&](Slot slot, int k) {
-            const float* pc = s.plane[slot].p;
-            const int y = by + j + 2 * k;
-            const V16f fy = rows2(static_cast<float>(y - t.minY), static_cast<float>(y + 1 - t.minY));
-            return s.plane[slot].flat ? splat(s.plane[slot].value) : fx * pc[0] + (splat(pc[1]) * fy + pc[2]);
-        };
         RowTexels<Linear> texels[kGroups];
         sampleRows<Linear, kGroups>(level, u, v, live, texels);
         if (Z == kZTestWrite)
@@ -582,11 +575,6 @@ __attribute__((noinline)) void leanBlock(const Setup& s, const Tri& t, int bx, i
         V16f r[kGroups], g[kGroups], b[kGroups], a[kGroups];
         for (int k = 0; k < kGroups; ++k) {
             r[k] = s.colorR, g[k] = s.colorG, b[k] = s.colorB, a[k] = s.colorA;
-            if (!s.flatColor) {
-                r[k] = clampv(colour(kSlotR, k) * w), g[k] = clampv(colour(kSlotG, k) * w);
-                b[k] = clampv(colour(kSlotB, k) * w);
-                if (s.needAlpha) a[k] = clampv(colour(kSlotA, k) * w);
-            }
             Planes p;
             if constexpr (Linear)
                 p = texels[k];
