@@ -509,7 +509,8 @@ WIDE_INLINE void shadeBlock(const Setup& s, const Tri& t, int bx, int by, const 
 template <int Z, int T, int B, bool Linear>
 __attribute__((noinline)) void leanBlock(const Setup& s, const Tri& t, int bx, int by, const uint8_t* rows) {
     // Groups of two rows worked side by side: the whole block (two groups at a time were 3-10 % slower
-    // opaque, and 12 % blended).
+    // opaque, and 12 % blended). The loop over the block's groups below runs once; written without it,
+    // the same code compiled 3-7 % slower.
     constexpr int kGroups = 4;
     const PixelState& st = *s.st;
     const LevelRows level(st.stages[0].sampler);
