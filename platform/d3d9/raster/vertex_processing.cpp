@@ -1,5 +1,7 @@
 #include "platform/d3d9/raster/vertex_processing.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -49,6 +51,160 @@ void normalMatrixOf(const float m[4][4], float out[3][3]) {
     const float cof[3][3] = {{c00, c01, c02}, {c10, c11, c12}, {c20, c21, c22}};
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 3; ++k) out[r][k] = cof[r][k] * inv;
+}
+
+// ---- Four vertices at a time ----
+//
+// The common vertex programs (an untransformed position, a normal, a diffuse colour and texture
+// coordinates; no lights but directional ones and no specular highlight) are worked four vertices
+// at a time, one in each lane: every value goes through the same operations in the same order as in
+// the one-vertex code below (contraction is off), so the vertices are the same bit for bit.
+
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+F4 splat4(float v) { return F4{v, v, v, v}; }
+F4 select4(I4 m, F4 a, F4 b) { return (F4)(((I4)a & m) | ((I4)b & ~m)); }
+// fmin(fmax(v, 0), 1) as clamp01 does it: NaN becomes 0.
+F4 clamp4(F4 v) { return select4(v > 0.0f, select4(v < 1.0f, v, splat4(1.0f)), splat4(0.0f)); }
+F4 sqrt4(F4 v) { return (F4)_mm_sqrt_ps((__m128)v); }
+
+// The float at byte offset `at` of each of the four vertices.
+F4 load4(const uint8_t* const v[4], int at) {
+    return F4{loadFloat(v[0] + at), loadFloat(v[1] + at), loadFloat(v[2] + at), loadFloat(v[3] + at)};
+}
+
+// Writes lane i of a, b, c and d to out[i].p[0..3].
+void store4(F4 a, F4 b, F4 c, F4 d, float* const out[4]) {
+    __m128 r0 = (__m128)a, r1 = (__m128)b, r2 = (__m128)c, r3 = (__m128)d;
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(out[0], r0);
+    _mm_storeu_ps(out[1], r1);
+    _mm_storeu_ps(out[2], r2);
+    _mm_storeu_ps(out[3], r3);
+}
+
+// Whether the vertices of program p go four at a time.
+bool fourAtATime(const VertexProgram& p) {
+    const VertexLayout& l = p.layout;
+    if (l.pretransformed || l.specular >= 0) return false;
+    if (p.lighting) {
+        if (p.lights.specularEnable) return false;
+        for (int i = 0; i < p.lights.count; ++i)
+            if (p.lights.lights[i].type != kLightDirectional) return false;
+    }
+    return true;
+}
+
+// Vertices v[0..3] into out[0..3], as the one-vertex loop of processVertices does them (for a
+// program fourAtATime takes).
+void processFour(const VertexProgram& p, const uint8_t* const v[4], ClipVertex* const out[4]) {
+    const VertexLayout& l = p.layout;
+    const F4 x = load4(v, 0), y = load4(v, 4), z = load4(v, 8);
+    const F4 zero = splat4(0.0f), one = splat4(1.0f);
+    F4 color1[4] = {one, one, one, one};
+    if (l.diffuse >= 0) {
+        I4 c;
+        for (int i = 0; i < 4; ++i) std::memcpy(&c[i], v[i] + l.diffuse, 4);
+        const F4 k = splat4(1.0f / 255.0f);
+        color1[0] = __builtin_convertvector((c >> 16) & 255, F4) * k;
+        color1[1] = __builtin_convertvector((c >> 8) & 255, F4) * k;
+        color1[2] = __builtin_convertvector(c & 255, F4) * k;
+        color1[3] = __builtin_convertvector((I4)((__v4su)c >> 24), F4) * k;
+    }
+    const float(*m)[4] = p.worldView;
+    F4 cam[3];
+    for (int c = 0; c < 3; ++c) cam[c] = x * m[0][c] + y * m[1][c] + z * m[2][c] + m[3][c];
+    const F4 camW = x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3];
+    const float(*pr)[4] = p.projection;
+    F4 pos[4];
+    for (int c = 0; c < 4; ++c)
+        pos[c] = cam[0] * pr[0][c] + cam[1] * pr[1][c] + cam[2] * pr[2][c] + camW * pr[3][c];
+    F4 normal[3] = {zero, zero, zero};
+    if (l.normal >= 0) {
+        const F4 nx = load4(v, l.normal), ny = load4(v, l.normal + 4), nz = load4(v, l.normal + 8);
+        for (int c = 0; c < 3; ++c)
+            normal[c] = nx * p.normalMatrix[0][c] + ny * p.normalMatrix[1][c] + nz * p.normalMatrix[2][c];
+        if (p.normalizeNormals) {
+            const F4 len = sqrt4(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+            const I4 longer = len > 1.1920929e-7f;
+            for (int c = 0; c < 3; ++c) normal[c] = select4(longer, normal[c] / len, normal[c]);
+        }
+    }
+    F4 diffuseOut[4], specularOut[3] = {zero, zero, zero};
+    if (p.lighting) {
+        // lightVertex for directional lights without a specular highlight: the ambient sum is the
+        // same for every vertex, and a light adds its diffuse part where the normal faces it.
+        const LightingSetup& ls = p.lights;
+        auto source = [&](uint32_t src, const float* material, int c) {
+            return src == kMcsColor1 && l.diffuse >= 0 ? color1[c] : splat4(material[c]);
+        };
+        float ambient[3] = {ls.globalAmbient[0], ls.globalAmbient[1], ls.globalAmbient[2]};
+        F4 diffuse[3] = {zero, zero, zero};
+        for (int i = 0; i < ls.count; ++i) {
+            const LightSetup& light = ls.lights[i];
+            const float toLight[3] = {-light.direction[0], -light.direction[1], -light.direction[2]};
+            const float scale = 1.0f * 1.0f;  // attenuation and spot of a directional light
+            for (int c = 0; c < 3; ++c) ambient[c] += light.ambient[c] * scale;
+            const F4 ndotl = normal[0] * toLight[0] + normal[1] * toLight[1] + normal[2] * toLight[2];
+            const I4 lit = ~(ndotl <= 0.0f);  // NaN adds, as in lightVertex
+            for (int c = 0; c < 3; ++c)
+                diffuse[c] = select4(lit, diffuse[c] + light.diffuse[c] * ndotl * scale, diffuse[c]);
+        }
+        for (int c = 0; c < 3; ++c)
+            diffuseOut[c] = clamp4(source(ls.emissiveSource, ls.matEmissive, c) +
+                                   ambient[c] * source(ls.ambientSource, ls.matAmbient, c) +
+                                   diffuse[c] * source(ls.diffuseSource, ls.matDiffuse, c));
+        diffuseOut[3] = clamp4(source(ls.diffuseSource, ls.matDiffuse, 3));
+    } else {
+        for (int c = 0; c < 4; ++c) diffuseOut[c] = color1[c];
+    }
+    F4 fog = one;
+    if (p.fogVertex) {
+        const F4 d = p.rangeFog ? sqrt4(cam[0] * cam[0] + cam[1] * cam[1] + cam[2] * cam[2]) : cam[2];
+        if (p.fogEnd == p.fogStart)
+            fog = select4(d < p.fogStart, one, zero);
+        else
+            fog = clamp4((p.fogEnd - d) / (p.fogEnd - p.fogStart));
+    }
+    float* at[4];
+    for (int i = 0; i < 4; ++i) at[i] = out[i]->pos;
+    store4(pos[0], pos[1], pos[2], pos[3], at);
+    for (int i = 0; i < 4; ++i) at[i] = out[i]->var + kVarDiffuse;
+    store4(diffuseOut[0], diffuseOut[1], diffuseOut[2], diffuseOut[3], at);
+    static_assert(kVarFog == kVarSpecular + 3,
+                  "the specular colour and the fog factor are one group of four");
+    for (int i = 0; i < 4; ++i) at[i] = out[i]->var + kVarSpecular;
+    store4(specularOut[0], specularOut[1], specularOut[2], fog, at);
+    for (int s = 0; s < p.stageCount; ++s) {
+        const VertexProgram::Stage& st = p.stages[s];
+        F4 in[4] = {zero, zero, zero, zero};
+        int comps = 2;
+        if (st.generate == kTciCameraSpaceNormal) {
+            in[0] = normal[0], in[1] = normal[1], in[2] = normal[2], in[3] = one;
+            comps = 3;
+        } else if (st.generate == kTciCameraSpacePosition) {
+            in[0] = cam[0], in[1] = cam[1], in[2] = cam[2], in[3] = one;
+            comps = 3;
+        } else if (static_cast<int>(st.set) < l.texCount) {
+            in[0] = load4(v, l.tex + 8 * static_cast<int>(st.set));
+            in[1] = load4(v, l.tex + 8 * static_cast<int>(st.set) + 4);
+        }
+        F4 u = in[0], w = in[1];
+        if (st.transformFlags != kTtffDisable) {
+            if (comps == 2) in[2] = one, in[3] = zero;
+            u = in[0] * st.matrix[0][0] + in[1] * st.matrix[1][0] + in[2] * st.matrix[2][0] +
+                in[3] * st.matrix[3][0];
+            w = in[0] * st.matrix[0][1] + in[1] * st.matrix[1][1] + in[2] * st.matrix[2][1] +
+                in[3] * st.matrix[3][1];
+        }
+        const __m128 low = _mm_unpacklo_ps((__m128)u, (__m128)w),
+                     high = _mm_unpackhi_ps((__m128)u, (__m128)w);
+        _mm_storel_pi(reinterpret_cast<__m64*>(out[0]->var + kVarTex + 2 * s), low);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(out[1]->var + kVarTex + 2 * s), low);
+        _mm_storel_pi(reinterpret_cast<__m64*>(out[2]->var + kVarTex + 2 * s), high);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(out[3]->var + kVarTex + 2 * s), high);
+    }
 }
 
 }  // namespace
@@ -141,7 +297,16 @@ void buildVertexProgram(const DeviceState& s, uint32_t fvf, int stageCount, Vert
 void processVertices(const VertexProgram& p, const uint8_t* data, uint32_t stride, uint32_t count,
                      ClipVertex* out) {
     const VertexLayout& l = p.layout;
-    for (uint32_t n = 0; n < count; ++n) {
+    uint32_t n = 0;
+    if (count >= 4 && fourAtATime(p))
+        for (; n + 4 <= count; n += 4) {
+            const uint8_t* const v[4] = {
+                data + static_cast<size_t>(n) * stride, data + static_cast<size_t>(n + 1) * stride,
+                data + static_cast<size_t>(n + 2) * stride, data + static_cast<size_t>(n + 3) * stride};
+            ClipVertex* const o[4] = {out + n, out + n + 1, out + n + 2, out + n + 3};
+            processFour(p, v, o);
+        }
+    for (; n < count; ++n) {
         const uint8_t* v = data + static_cast<size_t>(n) * stride;
         ClipVertex& o = out[n];
         const float x = loadFloat(v), y = loadFloat(v + 4), z = loadFloat(v + 8);

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "platform/d3d9/kernels/shading_common.h"
 #include "platform/d3d9/raster/lighting.h"
 #include "platform/d3d9/raster/raster_internal.h"
+#include "platform/d3d9/raster/vertex_processing.h"
 #include "platform/d3d9/tests/render_fixture.h"
 
 namespace {
@@ -192,6 +194,122 @@ TEST(Lighting, SpecularAndVertexColourSources) {
     s.specularEnable = false;
     lightVertex(s, pos, n, color1, nullptr, diffuse, specular);
     EXPECT_EQ(specular[0], 0.0f);
+}
+
+// Vertices worked four at a time (programs of directional lights without a highlight) are the
+// same, bit for bit, as the same vertices worked one at a time, hostile values included.
+TEST(VertexProcessing, FourAtATimeIsOneAtATime) {
+    struct Case {
+        const char* name;
+        uint32_t fvf;
+        bool lighting, colorVertex, normalize;
+        int lights;
+        bool fog, rangeFog, flatFog;
+        int stages;
+        uint32_t generate, transform;  // of the last stage
+    };
+    const Case cases[] = {
+        {"lit, material colours", kFvfXyz | kFvfNormal | kFvfTex1, true, false, false, 1, false, false, false,
+         1, kTciPassThru, kTtffDisable},
+        {"lit by two, vertex colours, normalised, fog, moved coordinates",
+         kFvfXyz | kFvfNormal | kFvfDiffuse | kFvfTex1, true, true, true, 2, true, false, false, 1,
+         kTciPassThru, kTtffCount2},
+        {"unlit, range fog, camera position coordinates", kFvfXyz | kFvfDiffuse | kFvfTex2, false, false,
+         false, 0, true, true, false, 2, kTciCameraSpacePosition, kTtffCount3},
+        {"lit by three, fog of one distance, camera normal coordinates", kFvfXyz | kFvfNormal, true, true,
+         false, 3, true, false, true, 1, kTciCameraSpaceNormal, kTtffDisable},
+        {"unlit, no coordinates of its own", kFvfXyz, false, false, false, 0, false, false, false, 1,
+         kTciPassThru, kTtffDisable},
+    };
+    std::mt19937 rng(20261217);
+    std::uniform_real_distribution<float> any(-4.0f, 4.0f);
+    const float hostile[] = {std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             0.0f,
+                             -0.0f,
+                             1e30f,
+                             1e-30f};
+    for (const Case& c : cases) {
+        VertexProgram p;
+        p.layout = vertexLayoutOf(c.fvf);
+        ASSERT_TRUE(p.layout.valid) << c.name;
+        for (auto* m : {&p.worldView, &p.projection})
+            for (auto& row : *m)
+                for (float& v : row) v = any(rng);
+        for (auto& row : p.normalMatrix)
+            for (float& v : row) v = any(rng);
+        p.lighting = c.lighting;
+        p.normalizeNormals = c.normalize;
+        LightingSetup& ls = p.lights;
+        for (int i = 0; i < c.lights; ++i) {
+            Light l;
+            l.type = kLightDirectional;
+            // Negative parts too: a light may darken.
+            l.diffuse = {any(rng) * 0.5f, any(rng) * 0.5f, any(rng) * 0.5f, 1};
+            l.ambient = {any(rng) * 0.1f, any(rng) * 0.1f, any(rng) * 0.1f, 1};
+            l.direction = {any(rng), any(rng), any(rng)};
+            ls.lights[ls.count++] = makeLightSetup(l, identity());
+        }
+        for (float* m : {ls.matDiffuse, ls.matAmbient, ls.matEmissive, ls.globalAmbient})
+            for (int k = 0; k < 4; ++k) m[k] = any(rng) * 0.3f + 0.5f;
+        ls.specularEnable = false;
+        ls.diffuseSource = c.colorVertex ? kMcsColor1 : kMcsMaterial;
+        ls.ambientSource = c.colorVertex ? kMcsColor1 : kMcsMaterial;
+        ls.emissiveSource = kMcsMaterial;
+        p.fogVertex = c.fog;
+        p.rangeFog = c.rangeFog;
+        p.fogStart = 1.0f, p.fogEnd = c.flatFog ? 1.0f : 6.0f;
+        p.stageCount = c.stages;
+        for (int s = 0; s < c.stages; ++s) {
+            VertexProgram::Stage& st = p.stages[s];
+            st.set = static_cast<uint32_t>(s);
+            const bool last = s + 1 == c.stages;
+            st.generate = last ? c.generate : kTciPassThru;
+            st.transformFlags = last ? c.transform : kTtffDisable;
+            for (auto& row : st.matrix)
+                for (float& v : row) v = any(rng);
+        }
+        p.varyings = kVarTex + 2 * c.stages;
+        // 39 vertices (the last three go one at a time in either run), every fifth with a hostile
+        // value in one of its floats.
+        const uint32_t stride = p.layout.size, count = 39;
+        std::vector<uint8_t> data(static_cast<size_t>(stride) * count);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t* v = data.data() + static_cast<size_t>(i) * stride;
+            for (uint32_t at = 0; at + 4 <= stride; at += 4) {
+                const float f = any(rng);
+                std::memcpy(v + at, &f, 4);
+            }
+            if (p.layout.diffuse >= 0) {
+                const uint32_t color = static_cast<uint32_t>(rng());
+                std::memcpy(v + p.layout.diffuse, &color, 4);
+            }
+            if (i % 5 == 4) {
+                const float h = hostile[(i / 5) % std::size(hostile)];
+                int at = 4 * static_cast<int>(rng() % (stride / 4));
+                if (at == p.layout.diffuse) at = 0;
+                std::memcpy(v + at, &h, 4);
+            }
+        }
+        std::vector<ClipVertex> together(count), alone(count);
+        std::memset(together.data(), 0x5A, sizeof(ClipVertex) * count);
+        std::memset(alone.data(), 0x5A, sizeof(ClipVertex) * count);
+        processVertices(p, data.data(), stride, count, together.data());
+        for (uint32_t i = 0; i < count; ++i)
+            processVertices(p, data.data() + static_cast<size_t>(i) * stride, stride, 1, &alone[i]);
+        // The same bits, or NaN in both (which NaN an operation of two gives depends on the order
+        // the compiler put them in).
+        static_assert(sizeof(ClipVertex) % 4 == 0, "a vertex is whole words");
+        for (uint32_t i = 0; i < count; ++i)
+            for (size_t k = 0; k < sizeof(ClipVertex) / 4; ++k) {
+                uint32_t a, b;
+                std::memcpy(&a, reinterpret_cast<const uint8_t*>(&together[i]) + 4 * k, 4);
+                std::memcpy(&b, reinterpret_cast<const uint8_t*>(&alone[i]) + 4 * k, 4);
+                const bool nans = (a & 0x7FFFFFFFu) > 0x7F800000u && (b & 0x7FFFFFFFu) > 0x7F800000u;
+                EXPECT_TRUE(a == b || nans) << c.name << ", vertex " << i << ", word " << k << ": "
+                                            << std::hex << a << " against " << b;
+            }
+    }
 }
 
 void additiveStates(DeviceFixture& f) {
