@@ -234,15 +234,20 @@ struct RasterQueue {
         processVertices(*d.program, copies.data() + d.vertexData + static_cast<size_t>(first) * d.stride,
                         d.stride, n, out);
         const int stride = ps.planeCount - kPlaneVar;
-        for (uint32_t k = 0; k < n; ++k) {
-            const ClipVertex& v = out[k];
-            out[k].code = outcode(d.map, v);
-            const size_t index = d.firstVertex + first + k;
-            ScreenVertex& sv = screen[index];
+        const size_t base = d.firstVertex + first;
+        uint32_t k = 0;
+        for (; k + 4 <= n; k += 4)
+            projectFour(d.map, out + k, screen.data() + base + k, usable.data() + base + k);
+        for (; k < n; ++k) {
+            out[k].code = outcode(d.map, out[k]);
+            ScreenVertex& sv = screen[base + k];
             sv = ScreenVertex{};
-            usable[index] = projectVertex(d.map, v, &sv) ? 1 : 0;
+            usable[base + k] = projectVertex(d.map, out[k], &sv) ? 1 : 0;
+        }
+        for (k = 0; k < n; ++k) {
+            const float q = screen[base + k].q;
             float* vq = varyings.data() + d.firstVarying + static_cast<size_t>(first + k) * stride;
-            for (int p = 0; p < stride; ++p) vq[p] = v.var[ps.planeSource[p]] * sv.q;
+            for (int p = 0; p < stride; ++p) vq[p] = out[k].var[ps.planeSource[p]] * q;
         }
     }
 

@@ -21,6 +21,46 @@ bool projectVertex(const ScreenMap& map, const ClipVertex& v, ScreenVertex* s) {
            std::fabs(s->x) <= kGuardBand + 16 && std::fabs(s->y) <= kGuardBand + 16;
 }
 
+// Four at a time, a vertex in each lane, with the same operations in the same order as outcode and
+// projectVertex (contraction is off).
+void projectFour(const ScreenMap& map, ClipVertex* v, ScreenVertex* s, uint8_t* usable) {
+    using F4 = float __attribute__((vector_size(16)));
+    using I4 = int32_t __attribute__((vector_size(16)));
+    auto finite = [](F4 a) { return ((I4)a & 0x7FFFFFFF) < 0x7F800000; };
+    auto select = [](I4 m, F4 a, F4 b) { return (F4)(((I4)a & m) | ((I4)b & ~m)); };
+    __m128 r0 = _mm_loadu_ps(v[0].pos), r1 = _mm_loadu_ps(v[1].pos), r2 = _mm_loadu_ps(v[2].pos),
+           r3 = _mm_loadu_ps(v[3].pos);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    const F4 x = (F4)r0, y = (F4)r1, z = (F4)r2, w = (F4)r3;
+    // The outcodes: 0x3F for a position that is not finite.
+    I4 code = {0, 0, 0, 0};
+    for (int i = 0; i < map.planeCount; ++i) {
+        const float* pl = map.planes[i];
+        code |= (pl[0] * x + pl[1] * y + pl[2] * z + pl[3] * w < 0.0f) & (1 << i);
+    }
+    const I4 allFinite = finite(x) & finite(y) & finite(z) & finite(w);
+    code = (code & allFinite) | (0x3F & ~allFinite);
+    for (int i = 0; i < 4; ++i) v[i].code = static_cast<uint32_t>(code[i]);
+    // The projections: zero where w cannot be divided by.
+    const I4 ok = (w > 1e-30f) & finite(w);
+    const F4 q = 1.0f / w;
+    const F4 sx = x * q * map.sx + map.ox, sy = y * q * map.sy + map.oy, sz = z * q * map.sz + map.oz;
+    const F4 band = F4{} + (kGuardBand + 16);
+    auto magnitude = [](F4 a) { return (F4)((I4)a & 0x7FFFFFFF); };
+    const I4 inside =
+        ok & finite(sx) & finite(sy) & finite(sz) & (magnitude(sx) <= band) & (magnitude(sy) <= band);
+    const F4 zero = {};
+    __m128 o0 = (__m128)select(ok, sx, zero), o1 = (__m128)select(ok, sy, zero),
+           o2 = (__m128)select(ok, sz, zero), o3 = (__m128)select(ok, q, zero);
+    _MM_TRANSPOSE4_PS(o0, o1, o2, o3);
+    static_assert(sizeof(ScreenVertex) == 16, "a projected vertex is four floats");
+    _mm_storeu_ps(&s[0].x, o0);
+    _mm_storeu_ps(&s[1].x, o1);
+    _mm_storeu_ps(&s[2].x, o2);
+    _mm_storeu_ps(&s[3].x, o3);
+    for (int i = 0; i < 4; ++i) usable[i] = inside[i] != 0 ? 1 : 0;
+}
+
 namespace {
 
 // Floor division by 16 of a fixed-point coordinate, for negative values too.

@@ -99,6 +99,9 @@ struct SetupContext {
 // The screen position of a processed vertex; false when it cannot be projected or lies outside the
 // guard band.
 bool projectVertex(const ScreenMap& map, const ClipVertex& v, ScreenVertex* s);
+// The outcodes (outcode) of v[0..3] and their projections into s[0..3], with usable[0..3] what
+// projectVertex returns (a projection that fails early is zeros).
+void projectFour(const ScreenMap& map, ClipVertex* v, ScreenVertex* s, uint8_t* usable);
 
 // Sets up a triangle (clipping it when it crosses the clip volume) or a one-pixel-wide line into out.
 void setupTriangle(const SetupContext& c, const ClipVertex& a, const ClipVertex& b, const ClipVertex& d,
