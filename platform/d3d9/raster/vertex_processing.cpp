@@ -104,8 +104,10 @@ void processFour(const VertexProgram& p, const uint8_t* const v[4], ClipVertex* 
     const F4 zero = splat4(0.0f), one = splat4(1.0f);
     F4 color1[4] = {one, one, one, one};
     if (l.diffuse >= 0) {
-        I4 c;
-        for (int i = 0; i < 4; ++i) std::memcpy(&c[i], v[i] + l.diffuse, 4);
+        uint32_t words[4];
+        for (int i = 0; i < 4; ++i) std::memcpy(&words[i], v[i] + l.diffuse, 4);
+        const I4 c = {static_cast<int32_t>(words[0]), static_cast<int32_t>(words[1]),
+                      static_cast<int32_t>(words[2]), static_cast<int32_t>(words[3])};
         const F4 k = splat4(1.0f / 255.0f);
         color1[0] = __builtin_convertvector((c >> 16) & 255, F4) * k;
         color1[1] = __builtin_convertvector((c >> 8) & 255, F4) * k;
