@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/d3d9/raster/four_lanes.h"
+
 namespace plat::d3d9 {
 
 bool projectVertex(const ScreenMap& map, const ClipVertex& v, ScreenVertex* s) {
@@ -24,10 +26,7 @@ bool projectVertex(const ScreenMap& map, const ClipVertex& v, ScreenVertex* s) {
 // Four at a time, a vertex in each lane, with the same operations in the same order as outcode and
 // projectVertex (contraction is off).
 void projectFour(const ScreenMap& map, ClipVertex* v, ScreenVertex* s, uint8_t* usable) {
-    using F4 = float __attribute__((vector_size(16)));
-    using I4 = int32_t __attribute__((vector_size(16)));
-    auto finite = [](F4 a) { return ((I4)a & 0x7FFFFFFF) < 0x7F800000; };
-    auto select = [](I4 m, F4 a, F4 b) { return (F4)(((I4)a & m) | ((I4)b & ~m)); };
+    using namespace four_lanes;
     __m128 r0 = _mm_loadu_ps(v[0].pos), r1 = _mm_loadu_ps(v[1].pos), r2 = _mm_loadu_ps(v[2].pos),
            r3 = _mm_loadu_ps(v[3].pos);
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
@@ -38,26 +37,19 @@ void projectFour(const ScreenMap& map, ClipVertex* v, ScreenVertex* s, uint8_t* 
         const float* pl = map.planes[i];
         code |= (pl[0] * x + pl[1] * y + pl[2] * z + pl[3] * w < 0.0f) & (1 << i);
     }
-    const I4 allFinite = finite(x) & finite(y) & finite(z) & finite(w);
+    const I4 allFinite = finite4(x) & finite4(y) & finite4(z) & finite4(w);
     code = (code & allFinite) | (0x3F & ~allFinite);
     for (int i = 0; i < 4; ++i) v[i].code = static_cast<uint32_t>(code[i]);
     // The projections: zero where w cannot be divided by.
-    const I4 ok = (w > 1e-30f) & finite(w);
+    const I4 ok = (w > 1e-30f) & finite4(w);
     const F4 q = 1.0f / w;
     const F4 sx = x * q * map.sx + map.ox, sy = y * q * map.sy + map.oy, sz = z * q * map.sz + map.oz;
-    const F4 band = F4{} + (kGuardBand + 16);
-    auto magnitude = [](F4 a) { return (F4)((I4)a & 0x7FFFFFFF); };
-    const I4 inside =
-        ok & finite(sx) & finite(sy) & finite(sz) & (magnitude(sx) <= band) & (magnitude(sy) <= band);
+    const F4 band = splat4(kGuardBand + 16);
+    const I4 inside = ok & finite4(sx) & finite4(sy) & finite4(sz) & (abs4(sx) <= band) & (abs4(sy) <= band);
     const F4 zero = {};
-    __m128 o0 = (__m128)select(ok, sx, zero), o1 = (__m128)select(ok, sy, zero),
-           o2 = (__m128)select(ok, sz, zero), o3 = (__m128)select(ok, q, zero);
-    _MM_TRANSPOSE4_PS(o0, o1, o2, o3);
     static_assert(sizeof(ScreenVertex) == 16, "a projected vertex is four floats");
-    _mm_storeu_ps(&s[0].x, o0);
-    _mm_storeu_ps(&s[1].x, o1);
-    _mm_storeu_ps(&s[2].x, o2);
-    _mm_storeu_ps(&s[3].x, o3);
+    float* const at[4] = {&s[0].x, &s[1].x, &s[2].x, &s[3].x};
+    store4(select4(ok, sx, zero), select4(ok, sy, zero), select4(ok, sz, zero), select4(ok, q, zero), at);
     for (int i = 0; i < 4; ++i) usable[i] = inside[i] != 0 ? 1 : 0;
 }
 

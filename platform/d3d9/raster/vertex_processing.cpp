@@ -1,9 +1,9 @@
 #include "platform/d3d9/raster/vertex_processing.h"
 
-#include <xmmintrin.h>
-
 #include <cmath>
 #include <cstring>
+
+#include "platform/d3d9/raster/four_lanes.h"
 
 #include "platform/d3d9/pixel_format.h"
 
@@ -60,28 +60,14 @@ void normalMatrixOf(const float m[4][4], float out[3][3]) {
 // at a time, one in each lane: every value goes through the same operations in the same order as in
 // the one-vertex code below (contraction is off), so the vertices are the same bit for bit.
 
-using F4 = float __attribute__((vector_size(16)));
-using I4 = int32_t __attribute__((vector_size(16)));
+using namespace four_lanes;
 
-F4 splat4(float v) { return F4{v, v, v, v}; }
-F4 select4(I4 m, F4 a, F4 b) { return (F4)(((I4)a & m) | ((I4)b & ~m)); }
 // fmin(fmax(v, 0), 1) as clamp01 does it: NaN becomes 0.
 F4 clamp4(F4 v) { return select4(v > 0.0f, select4(v < 1.0f, v, splat4(1.0f)), splat4(0.0f)); }
-F4 sqrt4(F4 v) { return (F4)_mm_sqrt_ps((__m128)v); }
 
 // The float at byte offset `at` of each of the four vertices.
 F4 load4(const uint8_t* const v[4], int at) {
     return F4{loadFloat(v[0] + at), loadFloat(v[1] + at), loadFloat(v[2] + at), loadFloat(v[3] + at)};
-}
-
-// Writes lane i of a, b, c and d to out[i].p[0..3].
-void store4(F4 a, F4 b, F4 c, F4 d, float* const out[4]) {
-    __m128 r0 = (__m128)a, r1 = (__m128)b, r2 = (__m128)c, r3 = (__m128)d;
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    _mm_storeu_ps(out[0], r0);
-    _mm_storeu_ps(out[1], r1);
-    _mm_storeu_ps(out[2], r2);
-    _mm_storeu_ps(out[3], r3);
 }
 
 // Whether the vertices of program p go four at a time.
@@ -145,13 +131,14 @@ void processFour(const VertexProgram& p, const uint8_t* const v[4], ClipVertex* 
         F4 diffuse[3] = {zero, zero, zero};
         for (int i = 0; i < ls.count; ++i) {
             const LightSetup& light = ls.lights[i];
+            // A directional light's attenuation and spot factor are 1: lightVertex's products with
+            // them change no bit, and are left out here.
             const float toLight[3] = {-light.direction[0], -light.direction[1], -light.direction[2]};
-            const float scale = 1.0f * 1.0f;  // attenuation and spot of a directional light
-            for (int c = 0; c < 3; ++c) ambient[c] += light.ambient[c] * scale;
+            for (int c = 0; c < 3; ++c) ambient[c] += light.ambient[c];
             const F4 ndotl = normal[0] * toLight[0] + normal[1] * toLight[1] + normal[2] * toLight[2];
             const I4 lit = ~(ndotl <= 0.0f);  // NaN adds, as in lightVertex
             for (int c = 0; c < 3; ++c)
-                diffuse[c] = select4(lit, diffuse[c] + light.diffuse[c] * ndotl * scale, diffuse[c]);
+                diffuse[c] = select4(lit, diffuse[c] + light.diffuse[c] * ndotl, diffuse[c]);
         }
         for (int c = 0; c < 3; ++c)
             diffuseOut[c] = clamp4(source(ls.emissiveSource, ls.matEmissive, c) +
