@@ -44,7 +44,7 @@ struct ClearCmd {
 // An allocator whose elements come default-initialised: a buffer of bytes that grows is not
 // cleared before it is written.
 template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
+struct UninitialisedAllocator : LargePageAllocator<T> {
     UninitialisedAllocator() = default;
     template <class U>
     UninitialisedAllocator(const UninitialisedAllocator<U>&) {}
@@ -165,10 +165,10 @@ struct RasterQueue {
     std::vector<int> tileOrder;      // the order in which flush hands out the tiles
     std::vector<size_t> tileWeight;  // work per tile, for that order
     // Processed vertices of a flush; they keep the size of the biggest flush so far.
-    std::vector<ClipVertex> vertices;
-    std::vector<ScreenVertex> screen;  // the vertices projected
-    std::vector<uint8_t> usable;
-    std::vector<float> varyings;
+    std::vector<ClipVertex, LargePageAllocator<ClipVertex>> vertices;
+    std::vector<ScreenVertex, LargePageAllocator<ScreenVertex>> screen;  // the vertices projected
+    std::vector<uint8_t, LargePageAllocator<uint8_t>> usable;
+    std::vector<float, LargePageAllocator<float>> varyings;
 
     bool empty() const { return order.empty(); }
     SetupOutput* takeOutput() {

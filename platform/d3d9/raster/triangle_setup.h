@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/d3d9/raster/large_pages.h"
 #include "platform/d3d9/raster/raster_internal.h"
 
 namespace plat::d3d9 {
@@ -16,13 +17,21 @@ namespace plat::d3d9 {
 // Floats added at the end without being zeroed first (every one is written once).
 class FloatPool {
 public:
+    FloatPool() = default;
+    FloatPool(const FloatPool&) = delete;
+    FloatPool& operator=(const FloatPool&) = delete;
+    ~FloatPool() {
+        if (data_ != nullptr) LargePageAllocator<float>().deallocate(data_, capacity_);
+    }
     void clear() { size_ = 0, moved_ = false; }
     void reserve(size_t n) {
         if (n <= capacity_) return;
-        std::unique_ptr<float[]> bigger(new float[n]);
-        if (size_) std::memcpy(bigger.get(), data_.get(), size_ * sizeof(float));
+        LargePageAllocator<float> memory;
+        float* bigger = memory.allocate(n);
+        if (size_) std::memcpy(bigger, data_, size_ * sizeof(float));
+        if (data_ != nullptr) memory.deallocate(data_, capacity_);
         moved_ = moved_ || size_ > 0;
-        data_ = std::move(bigger);
+        data_ = bigger;
         capacity_ = n;
     }
     // Room for n more floats at the end; returns their offset.
@@ -32,22 +41,23 @@ public:
         size_ += n;
         return at;
     }
-    float* data() const { return data_.get(); }
+    float* data() const { return data_; }
     size_t size() const { return size_; }
     // Whether floats added since clear() were moved to a bigger buffer.
     bool moved() const { return moved_; }
 
 private:
-    std::unique_ptr<float[]> data_;
+    float* data_ = nullptr;
     size_t size_ = 0, capacity_ = 0;
     bool moved_ = false;
 };
 
 // The triangles one worker set up from a run of primitives, binned by tile.
 struct SetupOutput {
-    std::vector<Tri> tris;
+    std::vector<Tri, LargePageAllocator<Tri>> tris;
     FloatPool planes;
-    std::vector<size_t> offsets;                   // plane offset of each triangle, should the pool move
+    std::vector<size_t, LargePageAllocator<size_t>>
+        offsets;                                   // plane offset of each triangle, should the pool move
     std::vector<std::vector<uint32_t>> tileLists;  // per tile: indices into tris, in order
     std::vector<int> touched;                      // tiles with a non-empty list
     std::vector<uint32_t> touchedCounts;           // the length of each of those lists

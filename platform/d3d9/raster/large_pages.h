@@ -1,0 +1,44 @@
+// Memory for the rasterizer's working buffers in 2 MB pages.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace plat::d3d9 {
+
+// Blocks of at least kLargePageBlockMin bytes come from memory asked of the system as 2 MB pages.
+// A flush reads its triangles tile by tile from everywhere in the set-up output, megabytes of it,
+// and every 4 KB page of it met costs the processor a translation it keeps few of; in 2 MB pages
+// the whole output is a handful. Blocks below 2 MB are carved from shared 2 MB pages in power-of-two
+// sizes and kept for reuse when given back (the buffers that use them keep their size from frame
+// to frame); larger ones are mapped and unmapped whole.
+constexpr size_t kLargePageBlockMin = size_t(64) << 10;
+void* takeLargePageBlock(size_t bytes);  // throws std::bad_alloc
+void giveLargePageBlock(void* p, size_t bytes);
+
+template <class T>
+struct LargePageAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kAlign{64};
+    LargePageAllocator() = default;
+    template <class U>
+    LargePageAllocator(const LargePageAllocator<U>&) {}
+    T* allocate(size_t n) {
+        const size_t bytes = n * sizeof(T);
+        if (bytes >= kLargePageBlockMin) return static_cast<T*>(takeLargePageBlock(bytes));
+        return static_cast<T*>(::operator new(bytes, kAlign));
+    }
+    void deallocate(T* p, size_t n) {
+        const size_t bytes = n * sizeof(T);
+        if (bytes >= kLargePageBlockMin)
+            giveLargePageBlock(p, bytes);
+        else
+            ::operator delete(p, kAlign);
+    }
+    template <class U>
+    bool operator==(const LargePageAllocator<U>&) const {
+        return true;
+    }
+};
+
+}  // namespace plat::d3d9
