@@ -12,7 +12,21 @@ namespace plat::d3d9 {
 // the whole output is a handful. Blocks below 2 MB are carved from shared 2 MB pages in power-of-two
 // sizes and kept for reuse when given back (the buffers that use them keep their size from frame
 // to frame); larger ones are mapped and unmapped whole.
+//
+// Under the address sanitizer the allocator below leaves the blocks alone: every buffer stays an
+// allocation of its own, whose ends the sanitizer watches.
+#if defined(__SANITIZE_ADDRESS__)
+#define AIRHOST_LARGE_PAGE_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define AIRHOST_LARGE_PAGE_BLOCKS 0
+#endif
+#endif
+#ifndef AIRHOST_LARGE_PAGE_BLOCKS
+#define AIRHOST_LARGE_PAGE_BLOCKS 1
+#endif
 constexpr size_t kLargePageBlockMin = size_t(64) << 10;
+constexpr size_t kLargePageAllocatorFrom = AIRHOST_LARGE_PAGE_BLOCKS ? kLargePageBlockMin : ~size_t(0);
 void* takeLargePageBlock(size_t bytes);  // throws std::bad_alloc
 void giveLargePageBlock(void* p, size_t bytes);
 
@@ -25,12 +39,12 @@ struct LargePageAllocator {
     LargePageAllocator(const LargePageAllocator<U>&) {}
     T* allocate(size_t n) {
         const size_t bytes = n * sizeof(T);
-        if (bytes >= kLargePageBlockMin) return static_cast<T*>(takeLargePageBlock(bytes));
+        if (bytes >= kLargePageAllocatorFrom) return static_cast<T*>(takeLargePageBlock(bytes));
         return static_cast<T*>(::operator new(bytes, kAlign));
     }
     void deallocate(T* p, size_t n) {
         const size_t bytes = n * sizeof(T);
-        if (bytes >= kLargePageBlockMin)
+        if (bytes >= kLargePageAllocatorFrom)
             giveLargePageBlock(p, bytes);
         else
             ::operator delete(p, kAlign);

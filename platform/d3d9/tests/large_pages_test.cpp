@@ -62,7 +62,9 @@ TEST(LargePages, VectorGrowsThroughEverySize) {
     std::vector<uint32_t, LargePageAllocator<uint32_t>> v;
     for (uint32_t i = 0; i < (3u << 20); ++i) v.push_back(i * 2654435761u);
     for (uint32_t i = 0; i < v.size(); i += 4099) ASSERT_EQ(v[i], i * 2654435761u) << i;
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(v.data()) % kTwoMegabytes, 0u);
+    if (AIRHOST_LARGE_PAGE_BLOCKS) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(v.data()) % kTwoMegabytes, 0u);
+    }
 }
 
 }  // namespace
