@@ -260,9 +260,10 @@ struct RasterQueue {
         const uint32_t end = std::min(d.primitiveCount, first + d.primitiveChunk);
         const bool lines = d.type == kPtLineList || d.type == kPtLineStrip;
         const size_t expected = (lines ? 2u : 1u) * (end - first);
+        out.state = &ps;
+        out.planeFloats = 3 * static_cast<size_t>(ps.planeCount);
         out.tris.reserve(expected);
-        out.offsets.reserve(expected);
-        out.planes.reserve(expected * 3 * static_cast<size_t>(ps.planeCount));
+        out.planes.reserve(expected * out.planeFloats);
         SetupContext ctx;
         ctx.state = &ps;
         ctx.map = d.map;
@@ -520,11 +521,8 @@ bool clearsDepthToFar(const ClearCmd& c, const SurfaceImpl* depth, int x0, int y
 void findHidden(const RasterQueue& q, const std::vector<BinEntry>& bin, int tile, int x0, int y0, int x1,
                 int y1, HiddenScan& scan) {
     const auto tileIndex = static_cast<size_t>(tile);
-    auto stateOf = [&](BinEntry entry) -> const PixelState* {
-        const SetupOutput& out = *reinterpret_cast<const SetupOutput*>(entry);
-        const std::vector<uint32_t>& list = out.tileLists[tileIndex];
-        return list.empty() ? nullptr : out.tris[list.front()].state;
-    };
+    // A draw's piece is in the bins of the tiles it has triangles in, and no others.
+    auto stateOf = [&](BinEntry entry) { return reinterpret_cast<const SetupOutput*>(entry)->state; };
     // The colour-only draws after the last clear, up to the first draw that is not; the depth must
     // be known to be far everywhere there.
     bool depthFar = false;
@@ -698,15 +696,15 @@ void Rasterizer::flush(const FrameCopy* copy) {
             const bool leaveOut = i >= hidden.first && i < hidden.end;
             const std::vector<uint32_t>& list = out.tileLists[static_cast<size_t>(tile)];
             const Tri* tris = out.tris.data();
-            const size_t n = list.size();
+            const float* planeBase = out.planes.data();
+            const size_t planeFloats = out.planeFloats, n = list.size();
             for (size_t k = 0; k < n; ++k) {
                 // A tile's triangles lie apart among the others set up with them, too far apart for
                 // the processor to fetch them ahead by itself: the record of the triangle six ahead
-                // is asked for, and the first planes of the one three ahead (whose record was asked
-                // for three triangles ago).
+                // is asked for, and the first planes of the one three ahead.
                 if (k + 6 < n) __builtin_prefetch(&tris[list[k + 6]]);
                 if (k + 3 < n) {
-                    const float* planes = tris[list[k + 3]].planes;
+                    const float* planes = planeBase + list[k + 3] * planeFloats;
                     __builtin_prefetch(planes);
                     __builtin_prefetch(planes + 16);
                 }

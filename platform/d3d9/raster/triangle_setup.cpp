@@ -191,7 +191,6 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
             p[3 * (k + i) + 2] = pc[i];
         }
     }
-    out.offsets.push_back(planeOffset);
 }
 
 }  // namespace

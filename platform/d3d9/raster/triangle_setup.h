@@ -52,12 +52,13 @@ private:
     bool moved_ = false;
 };
 
-// The triangles one worker set up from a run of primitives, binned by tile.
+// The triangles one worker set up from a run of primitives, binned by tile. They come from one draw,
+// so they share its pixel state, and each triangle's planes follow the one before's in `planes`.
 struct SetupOutput {
+    const PixelState* state = nullptr;
+    size_t planeFloats = 0;  // floats of planes per triangle: triangle i's start at i * planeFloats
     std::vector<Tri, LargePageAllocator<Tri>> tris;
     FloatPool planes;
-    std::vector<size_t, LargePageAllocator<size_t>>
-        offsets;                                   // plane offset of each triangle, should the pool move
     std::vector<std::vector<uint32_t>> tileLists;  // per tile: indices into tris, in order
     std::vector<int> touched;                      // tiles with a non-empty list
     std::vector<uint32_t> touchedCounts;           // the length of each of those lists
@@ -65,7 +66,6 @@ struct SetupOutput {
     void clear(size_t tiles) {
         tris.clear();
         planes.clear();
-        offsets.clear();
         for (int t : touched) tileLists[static_cast<size_t>(t)].clear();
         touched.clear();
         touchedCounts.clear();
@@ -73,7 +73,11 @@ struct SetupOutput {
     }
     // Points every triangle at its planes again after the pool moved (once the last triangle was added).
     void link() {
-        for (size_t i = 0; i < tris.size(); ++i) tris[i].planes = planes.data() + offsets[i];
+        size_t at = 0;
+        for (Tri& t : tris) {
+            t.planes = planes.data() + at;
+            at += 3 * static_cast<size_t>(t.state->planeCount);
+        }
     }
 };
 
