@@ -1,18 +1,17 @@
 #include "testing/net_players.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/os/sync.h"
+#include "testing/test_ports.h"
 
 namespace testkit {
 
 void useTestTransport() {
-    const unsigned base = 20000 + ((static_cast<unsigned>(getpid()) * 7919u + 13u) % 5000u) * 8u;
-    setenv("AIRHOST_NL8_PORT", std::to_string(base).c_str(), 1);
+    setenv("AIRHOST_NL8_PORT", std::to_string(testPortBase()).c_str(), 1);
     setenv("AIRHOST_NL8_PORT_COUNT", "8", 1);
     setenv("AIRHOST_NL8_ENUM_COUNT", "4", 1);
     setenv("AIRHOST_NL8_ENUM_RETRY_MS", "40", 1);

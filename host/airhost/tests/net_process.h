@@ -18,6 +18,7 @@
 
 #include "platform/os/file.h"
 #include "testing/temp_dir.h"
+#include "testing/test_ports.h"
 
 extern char** environ;
 
@@ -25,8 +26,7 @@ namespace nettest {
 
 // The transport's settings of this test process: a port range of its own and small timings.
 inline std::vector<std::string> transportEnvironment() {
-    const unsigned base = 20000 + ((static_cast<unsigned>(getpid()) * 7919u + 29u) % 5000u) * 8u;
-    return {"AIRHOST_NL8_PORT=" + std::to_string(base),
+    return {"AIRHOST_NL8_PORT=" + std::to_string(testkit::testPortBase()),
             "AIRHOST_NL8_PORT_COUNT=8",
             "AIRHOST_NL8_ENUM_COUNT=5",
             "AIRHOST_NL8_ENUM_RETRY_MS=250",

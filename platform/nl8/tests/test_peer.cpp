@@ -1,22 +1,19 @@
 #include "platform/nl8/tests/test_peer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
 #include "platform/os/crt_random.h"
 #include "platform/os/sync.h"
+#include "testing/test_ports.h"
 
 namespace nl8test {
 
 Settings testSettings() {
-    // A port range of its own for each test process: the process id spreads the tests of parallel
-    // runs over the range 20000..59999 in steps of 8.
-    static const uint16_t base = static_cast<uint16_t>(20000 + ((getpid() * 7919u) % 5000u) * 8);
+    // A port range of its own for each test process.
     Settings s;
-    s.port = base;
+    s.port = static_cast<uint16_t>(testkit::testPortBase());
     s.portCount = 8;
     s.enumCount = 4;
     s.enumRetryMs = 40;
