@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/raster/large_pages.h"
 
 namespace plat::d3d9 {
 
@@ -19,19 +20,7 @@ class TextureImpl;
 // Pixel storage starts on a cache line: the rasterizer's tiles are 64 pixels wide, so with an
 // aligned start two tiles drawn at once on different threads never write to the same line.
 template <class T>
-struct CacheLineAllocator {
-    using value_type = T;
-    static constexpr std::align_val_t kAlign{64};
-    CacheLineAllocator() = default;
-    template <class U>
-    CacheLineAllocator(const CacheLineAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlign)); }
-    void deallocate(T* p, size_t) { ::operator delete(p, kAlign); }
-    template <class U>
-    bool operator==(const CacheLineAllocator<U>&) const {
-        return true;
-    }
-};
+using CacheLineAllocator = LargePageAllocator<T, ~size_t(0)>;
 template <class T>
 using PixelVector = std::vector<T, CacheLineAllocator<T>>;
 

@@ -30,27 +30,32 @@ constexpr size_t kLargePageAllocatorFrom = AIRHOST_LARGE_PAGE_BLOCKS ? kLargePag
 void* takeLargePageBlock(size_t bytes);  // throws std::bad_alloc
 void giveLargePageBlock(void* p, size_t bytes);
 
-template <class T>
+// Storage that starts on a cache line; blocks of `From` bytes and more come from 2 MB pages.
+template <class T, size_t From = kLargePageAllocatorFrom>
 struct LargePageAllocator {
     using value_type = T;
     static constexpr std::align_val_t kAlign{64};
+    template <class U>
+    struct rebind {
+        using other = LargePageAllocator<U, From>;
+    };
     LargePageAllocator() = default;
     template <class U>
-    LargePageAllocator(const LargePageAllocator<U>&) {}
+    LargePageAllocator(const LargePageAllocator<U, From>&) {}
     T* allocate(size_t n) {
         const size_t bytes = n * sizeof(T);
-        if (bytes >= kLargePageAllocatorFrom) return static_cast<T*>(takeLargePageBlock(bytes));
+        if (bytes >= From) return static_cast<T*>(takeLargePageBlock(bytes));
         return static_cast<T*>(::operator new(bytes, kAlign));
     }
     void deallocate(T* p, size_t n) {
         const size_t bytes = n * sizeof(T);
-        if (bytes >= kLargePageAllocatorFrom)
+        if (bytes >= From)
             giveLargePageBlock(p, bytes);
         else
             ::operator delete(p, kAlign);
     }
     template <class U>
-    bool operator==(const LargePageAllocator<U>&) const {
+    bool operator==(const LargePageAllocator<U, From>&) const {
         return true;
     }
 };
