@@ -73,11 +73,7 @@ struct SetupOutput {
     }
     // Points every triangle at its planes again after the pool moved (once the last triangle was added).
     void link() {
-        size_t at = 0;
-        for (Tri& t : tris) {
-            t.planes = planes.data() + at;
-            at += 3 * static_cast<size_t>(t.state->planeCount);
-        }
+        for (size_t i = 0; i < tris.size(); ++i) tris[i].planes = planes.data() + i * planeFloats;
     }
 };
 
