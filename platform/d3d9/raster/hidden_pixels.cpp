@@ -1,13 +1,14 @@
-// Pixels of a tile that a later opaque triangle is sure to paint over, and the drawing of a triangle
-// that leaves them out.
+// Pixels of a tile whose drawing nobody will see, and the drawing of a triangle that leaves them out.
 //
-// A triangle that writes neither depth nor stencil changes only the colour of its pixels. Where a
-// later triangle of the same tile replaces the colour whatever it was (no blending, no alpha test,
-// no stencil, every channel written) and is sure to pass its depth test (the depth there is still
-// the far value of a clear, and the test is less-or-equal: every depth a triangle writes is at most
-// that), the earlier colour is never seen, so it need not be shaded. The sky drawn before the sea and
-// the ground is the case this is for. Coverage is the same edge functions with the same fill rule as
-// every pixel loop's, so a pixel left out is one the later triangle does write.
+// A draw's colour at a pixel is never seen when a later draw of the same tile replaces it whatever it
+// was (no blending, no alpha test, no stencil, every channel written) and is sure to pass its depth
+// test: the test is off, or always passes, or it is less-or-equal and the depth there is still the far
+// value of a clear (every depth a triangle writes is at most that). A clear of the target replaces it
+// too. A draw's depth is never used when a later clear of the depth buffer replaces it before any
+// draw whose outcome is seen tests against it. Where all a draw writes is never seen, it need not be
+// drawn: the sky under the ground and the sea, and the sea under the cockpit drawn after a clear of
+// the depth buffer, are the cases this is for. Coverage is the same edge functions with the same fill
+// rule as every pixel loop's, so a pixel counted as replaced is one the later triangle does write.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -86,6 +87,14 @@ uint64_t rowCoverage(const Edges& g, int y, int xa, int xb, int x0) {
 }
 
 }  // namespace
+
+void rectCoverage(int left, int top, int right, int bottom, int x0, int y0, int x1, int y1, uint64_t* rows) {
+    left = std::max(left, x0), top = std::max(top, y0);
+    right = std::min(right, x1), bottom = std::min(bottom, y1);
+    if (left >= right || top >= bottom) return;
+    const uint64_t bits = spanBits(left - x0, right - 1 - x0);
+    for (int y = top; y < bottom; ++y) rows[y - y0] |= bits;
+}
 
 bool tileCoverage(const Tri& t, int x0, int y0, int x1, int y1, uint64_t* rows, int& rowLo, int& rowHi) {
     const int minX = std::max(t.minX, x0), maxX = std::min(t.maxX, x1 - 1);

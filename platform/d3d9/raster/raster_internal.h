@@ -184,8 +184,11 @@ bool rasterHiddenPixels();
 // The pixels of a triangle inside the tile (x0, y0)-(x1, y1) as rows of bits from column x0 (rows
 // from y0); only rows rowLo..rowHi are written. False when none of the tile is inside its bounds.
 bool tileCoverage(const Tri& tri, int x0, int y0, int x1, int y1, uint64_t* rows, int& rowLo, int& rowHi);
+// Sets in rows (64 rows of the tile (x0, y0)-(x1, y1), bits from column x0) the pixels of the rectangle
+// (left, top)-(right, bottom), end exclusive, that lie in the tile.
+void rectCoverage(int left, int top, int right, int bottom, int x0, int y0, int x1, int y1, uint64_t* rows);
 // As rasterizeTriangle, leaving out the pixels whose bits are set in hidden (64 rows of the tile,
-// bits from column x0): pixels a later triangle is sure to paint over.
+// bits from column x0): pixels where nothing the triangle writes is ever seen.
 void rasterizeTriangleUnhidden(const Tri& tri, int x0, int y0, int x1, int y1, const uint64_t* hidden,
                                TriangleBatch& batch);
 

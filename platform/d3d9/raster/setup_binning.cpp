@@ -493,16 +493,26 @@ void runClear(const ClearCmd& c, SurfaceImpl* color, SurfaceImpl* depth, int x0,
     }
 }
 
-// The colour-only triangles a tile begins with (after its last clear) whose pixels later opaque
-// triangles are sure to paint over (see hidden_pixels.cpp): bin entries first..end-1 are drawn without
-// the pixels set in rows.
-struct HiddenScan {
-    size_t first = 0, end = 0;
-    uint64_t rows[64];
+// Rows of a tile's pixels, bits from its first column.
+struct TileRows {
+    uint64_t r[64];
 };
 
-// Changes nothing but the colour of its pixels.
-bool colourOnly(const PixelState& st) { return !st.zWrite && !st.stencilEnable; }
+// What each bin entry of a tile leaves out (see hidden_pixels.cpp): a draw's triangles are drawn without
+// the pixels set in masks[maskOf[i] - 1], and a clear whose maskOf is kColourUnseen leaves the colour
+// alone. The sure paint of a draw (pixels whose colour before it the draw replaces whatever it was) is
+// kept while the tile is searched.
+struct HiddenScan {
+    static constexpr uint32_t kColourUnseen = ~uint32_t(0);
+    std::vector<uint32_t> maskOf;
+    std::vector<TileRows> masks;
+    std::vector<uint32_t> sureOf;
+    std::vector<TileRows> sure;
+    const uint64_t* rowsOf(size_t i) const {
+        const uint32_t m = maskOf[i];
+        return m != 0 && m != kColourUnseen ? masks[m - 1].r : nullptr;
+    }
+};
 
 // Replaces the colour of every pixel it covers where its depth test passes against the far value.
 bool paintsOver(const PixelState& st) {
@@ -510,71 +520,165 @@ bool paintsOver(const PixelState& st) {
            (!st.zEnable || st.zFunc == kCmpLessEqual || st.zFunc == kCmpAlways);
 }
 
-// A clear that leaves the whole tile's depth at the far value (1.0, which every depth written is at
-// most, whatever the depth test).
-bool clearsDepthToFar(const ClearCmd& c, const SurfaceImpl* depth, int x0, int y0, int x1, int y1) {
-    return (c.flags & kClearZBuffer) && depth != nullptr && c.z == 1.0f && c.rect.left <= x0 &&
-           c.rect.top <= y0 && c.rect.right >= x1 && c.rect.bottom >= y1 &&
-           static_cast<int>(depth->desc().width) >= x1 && static_cast<int>(depth->desc().height) >= y1;
+// The pixels of the tile whose depth a clear sets (its rectangle within the depth buffer).
+void depthClearRows(const ClearCmd& c, const SurfaceImpl* depth, int x0, int y0, int x1, int y1,
+                    TileRows& rows) {
+    rows = {};
+    if (!(c.flags & kClearZBuffer) || depth == nullptr) return;
+    rectCoverage(c.rect.left, c.rect.top, std::min(c.rect.right, static_cast<int>(depth->desc().width)),
+                 std::min(c.rect.bottom, static_cast<int>(depth->desc().height)), x0, y0, x1, y1, rows.r);
 }
 
+// Finds, for each draw of the tile, the pixels where nothing it writes is ever seen: its colour is
+// replaced (by a clear of the target or a later draw's sure paint) before anything shows it, and its
+// depth, if it writes depth, is set by a later clear before any draw whose outcome is seen tests
+// against it. Draws that use the stencil are drawn whole. The colour and depth of the flush's end
+// are seen.
 void findHidden(const RasterQueue& q, const std::vector<BinEntry>& bin, int tile, int x0, int y0, int x1,
                 int y1, HiddenScan& scan) {
+    const size_t n = bin.size();
     const auto tileIndex = static_cast<size_t>(tile);
-    // A draw's piece is in the bins of the tiles it has triangles in, and no others.
-    auto stateOf = [&](BinEntry entry) { return reinterpret_cast<const SetupOutput*>(entry)->state; };
-    // The colour-only draws after the last clear, up to the first draw that is not; the depth must
-    // be known to be far everywhere there.
-    bool depthFar = false;
-    size_t first = 0, i = 0;
-    for (; i < bin.size(); ++i) {
-        if (bin[i] & 1) {
-            const ClearCmd& c = q.clears[bin[i] >> 1];
-            if (c.flags & kClearZBuffer) depthFar = clearsDepthToFar(c, q.depth, x0, y0, x1, y1);
-            first = i + 1;
-            continue;
+    scan.maskOf.assign(n, 0);
+    scan.masks.clear();
+    auto outputOf = [](BinEntry entry) { return reinterpret_cast<const SetupOutput*>(entry); };
+    auto clearOf = [&](BinEntry entry) -> const ClearCmd& { return q.clears[entry >> 1]; };
+    // From the states alone: the first entry that could leave anything out. A draw may when it changes
+    // no stencil, something later may replace its colour (if it writes colour), and a later clear may
+    // set its depth (if it writes depth). A clear of the target may when a later draw paints whatever
+    // the depth: searching a tile of depth-tested triangles (a mesh over a clear) for the few tiles they
+    // wholly cover costs more than the clears it would save.
+    size_t first = n;
+    {
+        bool paintLater = false, paintAlwaysLater = false, depthClearLater = false;
+        for (size_t k = n; k-- > 0;) {
+            if (bin[k] & 1) {
+                const ClearCmd& c = clearOf(bin[k]);
+                if ((c.flags & kClearTarget) && paintAlwaysLater) first = k;
+                paintLater |= (c.flags & kClearTarget) != 0;
+                paintAlwaysLater |= (c.flags & kClearTarget) != 0;
+                depthClearLater |= (c.flags & kClearZBuffer) != 0;
+                continue;
+            }
+            const PixelState* st = outputOf(bin[k])->state;
+            if (st == nullptr) continue;
+            if (!st->stencilEnable && (st->colorWriteMask == 0 || paintLater) &&
+                (!st->zWrite || depthClearLater))
+                first = k;
+            paintLater |= paintsOver(*st);
+            paintAlwaysLater |= paintsOver(*st) && (!st->zEnable || st->zFunc == kCmpAlways);
         }
-        const PixelState* st = stateOf(bin[i]);
-        if (st != nullptr && !colourOnly(*st)) break;
     }
-    if (!depthFar || first >= i || i >= bin.size()) return;
-    // Later triangles: what paints over pixels whose depth nothing has written since the clear hides
-    // them; what writes depth takes its pixels out of the far ones.
-    uint64_t* hidden = scan.rows;
-    uint64_t written[64] = {}, cover[64];
-    for (int r = 0; r < 64; ++r) hidden[r] = 0;
-    bool anyHidden = false;
-    for (size_t k = i; k < bin.size(); ++k) {
+    if (first == n) return;
+
+    // Forwards: each later draw's sure paint. The depth is known to be far where a clear set it to
+    // 1.0 and no draw has written depth since.
+    scan.sureOf.assign(n, 0);
+    scan.sure.clear();
+    TileRows far{}, rows, written;
+    bool farAny = false;
+    uint64_t cover[64];
+    for (size_t k = 0; k < n; ++k) {
         if (bin[k] & 1) {
-            const ClearCmd& c = q.clears[bin[k] >> 1];
-            if (c.flags & kClearTarget) break;  // the colours before it are painted over, but stop here
+            const ClearCmd& c = clearOf(bin[k]);
             if (!(c.flags & kClearZBuffer)) continue;
-            if (!clearsDepthToFar(c, q.depth, x0, y0, x1, y1)) break;
-            for (uint64_t& w : written) w = 0;
+            depthClearRows(c, q.depth, x0, y0, x1, y1, rows);
+            farAny = false;
+            for (int r = 0; r < 64; ++r) {
+                far.r[r] = c.z == 1.0f ? far.r[r] | rows.r[r] : far.r[r] & ~rows.r[r];
+                farAny |= far.r[r] != 0;
+            }
             continue;
         }
-        const PixelState* st = stateOf(bin[k]);
-        if (st == nullptr) continue;
-        const bool paints = paintsOver(*st), writes = st->zWrite;
+        const SetupOutput& out = *outputOf(bin[k]);
+        if (out.state == nullptr) continue;
+        const PixelState& st = *out.state;
+        const bool passes = !st.zEnable || st.zFunc == kCmpAlways;
+        const bool paints = k > first && paintsOver(st) && (passes || farAny);
+        const bool writes = st.zWrite && farAny;
         if (!paints && !writes) continue;
-        const SetupOutput& out = *reinterpret_cast<const SetupOutput*>(bin[k]);
+        if (paints) {
+            scan.sure.emplace_back();
+            scan.sureOf[k] = static_cast<uint32_t>(scan.sure.size());
+        }
+        // The colour before the draw is replaced wherever one of its triangles covers a pixel whose
+        // depth was far when the draw began: the first of them to cover it passes its test.
+        TileRows& sure = paints ? scan.sure.back() : rows;
+        sure = {};
+        written = {};
         for (uint32_t index : out.tileLists[tileIndex]) {
-            const Tri& t = out.tris[index];
             int lo = 0, hi = -1;
-            if (!tileCoverage(t, x0, y0, x1, y1, cover, lo, hi)) continue;
+            if (!tileCoverage(out.tris[index], x0, y0, x1, y1, cover, lo, hi)) continue;
             for (int r = lo; r <= hi; ++r) {
-                if (paints) {
-                    const uint64_t h = cover[r] & ~written[r];
-                    hidden[r] |= h;
-                    anyHidden |= h != 0;
-                }
-                if (writes) written[r] |= cover[r];
+                sure.r[r] |= cover[r];
+                written.r[r] |= cover[r];
+            }
+        }
+        if (paints && !passes)
+            for (int r = 0; r < 64; ++r) sure.r[r] &= far.r[r];
+        if (writes) {
+            farAny = false;
+            for (int r = 0; r < 64; ++r) {
+                far.r[r] &= ~written.r[r];
+                farAny |= far.r[r] != 0;
             }
         }
     }
-    if (!anyHidden) return;
-    scan.first = first;
-    scan.end = i;
+
+    // Backwards from the flush's end, where everything is seen: the pixels whose colour, and whose
+    // depth, is replaced before anyone looks at it.
+    TileRows colourUnseen{}, depthUnseen{}, unseen;
+    bool colourAny = false, depthAny = false;
+    for (size_t k = n; k-- > first;) {
+        if (bin[k] & 1) {
+            const ClearCmd& c = clearOf(bin[k]);
+            if (c.flags & kClearTarget) {
+                rows = {};
+                rectCoverage(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, x0, y0, x1, y1, rows.r);
+                bool seen = false;
+                for (int r = 0; r < 64; ++r) {
+                    seen |= (rows.r[r] & ~colourUnseen.r[r]) != 0;
+                    colourUnseen.r[r] |= rows.r[r];
+                }
+                if (!seen) scan.maskOf[k] = HiddenScan::kColourUnseen;
+                colourAny = true;
+            }
+            if (c.flags & kClearZBuffer) {
+                depthClearRows(c, q.depth, x0, y0, x1, y1, rows);
+                for (int r = 0; r < 64; ++r) depthUnseen.r[r] |= rows.r[r];
+                depthAny = true;
+            }
+            continue;
+        }
+        const PixelState* st = outputOf(bin[k])->state;
+        // Pixels where all the draw writes is unseen; nothing when it uses the stencil.
+        bool unseenAny = false;
+        if (st != nullptr && !st->stencilEnable && (st->colorWriteMask == 0 || colourAny) &&
+            (!st->zWrite || depthAny)) {
+            for (int r = 0; r < 64; ++r) {
+                unseen.r[r] = (st->colorWriteMask != 0 ? colourUnseen.r[r] : ~uint64_t(0)) &
+                              (st->zWrite ? depthUnseen.r[r] : ~uint64_t(0));
+                unseenAny |= unseen.r[r] != 0;
+            }
+            if (unseenAny) {
+                scan.masks.push_back(unseen);
+                scan.maskOf[k] = static_cast<uint32_t>(scan.masks.size());
+            }
+        }
+        if (scan.sureOf[k] != 0) {
+            const TileRows& sure = scan.sure[scan.sureOf[k] - 1];
+            for (int r = 0; r < 64; ++r) colourUnseen.r[r] |= sure.r[r];
+            colourAny = true;
+        }
+        // A depth test looks at the depth wherever the draw's outcome is seen (anywhere in the tile,
+        // for all that is known here).
+        if ((st == nullptr || st->zEnable) && depthAny) {
+            depthAny = false;
+            for (int r = 0; r < 64; ++r) {
+                depthUnseen.r[r] &= unseenAny ? unseen.r[r] : 0;
+                depthAny |= depthUnseen.r[r] != 0;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -683,17 +787,23 @@ void Rasterizer::flush(const FrameCopy* copy) {
             return;
         }
         TriangleBatch batch;
-        HiddenScan hidden;
-        if (leaveOutHidden) findHidden(q, bin, tile, x0, y0, x1, y1, hidden);
+        // Kept by each thread, so that its buffers are reused tile after tile.
+        thread_local HiddenScan hidden;
+        if (leaveOutHidden)
+            findHidden(q, bin, tile, x0, y0, x1, y1, hidden);
+        else
+            hidden.maskOf.assign(bin.size(), 0);
         for (size_t i = 0; i < bin.size(); ++i) {
             const BinEntry entry = bin[i];
             if (entry & 1) {
                 batch.finishAll();
-                runClear(q.clears[entry >> 1], q.color, q.depth, x0, y0, x1, y1);
+                ClearCmd c = q.clears[entry >> 1];
+                if (hidden.maskOf[i] == HiddenScan::kColourUnseen) c.flags &= ~kClearTarget;
+                runClear(c, q.color, q.depth, x0, y0, x1, y1);
                 continue;
             }
             const SetupOutput& out = *reinterpret_cast<const SetupOutput*>(entry);
-            const bool leaveOut = i >= hidden.first && i < hidden.end;
+            const uint64_t* leaveOut = hidden.rowsOf(i);
             const std::vector<uint32_t>& list = out.tileLists[static_cast<size_t>(tile)];
             const Tri* tris = out.tris.data();
             const float* planeBase = out.planes.data();
@@ -710,7 +820,7 @@ void Rasterizer::flush(const FrameCopy* copy) {
                 }
                 const Tri& t = tris[list[k]];
                 if (leaveOut)
-                    rasterizeTriangleUnhidden(t, x0, y0, x1, y1, hidden.rows, batch);
+                    rasterizeTriangleUnhidden(t, x0, y0, x1, y1, leaveOut, batch);
                 else
                     rasterizeTriangle(t, x0, y0, x1, y1, batch);
             }

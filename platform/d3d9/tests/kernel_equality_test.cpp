@@ -39,6 +39,12 @@ struct Scene {
     // Every draw of one colour and one 1/w (white or any): the loops' whole blocks of such triangles
     // have a path of their own.
     bool oneColour = false;
+    // Clears between the draws (of the target, the depth or both, whole or of a rectangle, the depth
+    // to the far value or nearer), as a cockpit drawn over the world after a clear of the depth.
+    bool clearsBetween = false;
+    // After the scene's flush, flat quads at 32 depths show the depth it left: each one paints where
+    // it is not beyond the stored depth, in a colour of its own.
+    bool showDepth = false;
 };
 
 std::vector<uint32_t> drawScene(const Scene& scene) {
@@ -73,6 +79,19 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
     f->SetRenderState(kRsCullMode, kCullNone);
     std::vector<ScreenVertex> v;
     for (int draw = 0; draw < 60; ++draw) {
+        if (scene.clearsBetween && draw > scene.colourOnlyFirst && rng() % 6 == 0) {
+            const uint32_t flags =
+                pick({kClearZBuffer, kClearZBuffer, kClearTarget, kClearTarget | kClearZBuffer,
+                      kClearTarget | kClearZBuffer, kClearZBuffer | kClearStencil});
+            Rect rect;
+            rect.left = static_cast<int32_t>(rng() % static_cast<uint32_t>(scene.width));
+            rect.top = static_cast<int32_t>(rng() % static_cast<uint32_t>(scene.height));
+            rect.right = rect.left + 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(scene.width));
+            rect.bottom = rect.top + 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(scene.height));
+            const bool whole = rng() % 2 == 0;
+            f->Clear(whole ? 0 : 1, whole ? nullptr : &rect, flags, static_cast<uint32_t>(rng()),
+                     rng() % 3 ? 1.0f : 0.25f, 1);
+        }
         // Triangles of a few pixels, tens of pixels or the whole target; pixel centres on or off
         // whole coordinates; depth, 1/w and colour varying or flat.
         const bool colourOnly = draw < scene.colourOnlyFirst;
@@ -170,17 +189,59 @@ std::vector<uint32_t> drawScene(const Scene& scene) {
         f->DrawPrimitive(kPtTriangleList, 0, static_cast<uint32_t>(count));
     }
     f->EndScene();
-    if (!texture) return f.present().pixels;
-    LockedRect locked;
-    EXPECT_EQ(level->LockRect(&locked, nullptr, kLockReadOnly), kOk);
+    // The target's pixels; reading them carries out the waiting draws.
     std::vector<uint32_t> pixels;
-    for (int y = 0; y < scene.height; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) + y * locked.pitch);
-        pixels.insert(pixels.end(), row, row + scene.width);
+    auto read = [&] {
+        if (!texture) {
+            const std::vector<uint32_t> shown = f.present().pixels;
+            pixels.insert(pixels.end(), shown.begin(), shown.end());
+            return;
+        }
+        LockedRect locked;
+        EXPECT_EQ(level->LockRect(&locked, nullptr, kLockReadOnly), kOk);
+        for (int y = 0; y < scene.height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.bits) +
+                                                                y * locked.pitch);
+            pixels.insert(pixels.end(), row, row + scene.width);
+        }
+        level->UnlockRect();
+    };
+    read();
+    if (scene.showDepth) {
+        f->BeginScene();
+        f->SetTexture(0, nullptr);
+        f->SetTextureStageState(0, kTssColorOp, kTopSelectArg2);
+        f->SetTextureStageState(0, kTssAlphaOp, kTopSelectArg2);
+        for (const auto& [state, value] :
+             std::initializer_list<std::pair<uint32_t, uint32_t>>{{kRsZEnable, 1},
+                                                                  {kRsZWriteEnable, 0},
+                                                                  {kRsZFunc, kCmpLessEqual},
+                                                                  {kRsAlphaBlendEnable, 0},
+                                                                  {kRsAlphaTestEnable, 0},
+                                                                  {kRsStencilEnable, 0},
+                                                                  {kRsFogEnable, 0},
+                                                                  {kRsSpecularEnable, 0},
+                                                                  {kRsColorWriteEnable, 0xF}})
+            f->SetRenderState(state, value);
+        v.clear();
+        for (int k = 0; k < 32; ++k) {
+            auto corner = [&](float x, float y) {
+                ScreenVertex s{};
+                s.x = x, s.y = y, s.z = (k + 0.5f) / 32.0f, s.rhw = 1.0f;
+                s.diffuse =
+                    0xFF000000u | static_cast<uint32_t>(k * 8) << 16 | static_cast<uint32_t>(255 - k * 8);
+                return s;
+            };
+            const float w = static_cast<float>(scene.width), h = static_cast<float>(scene.height);
+            v.insert(v.end(),
+                     {corner(0, 0), corner(w, 0), corner(0, h), corner(w, 0), corner(w, h), corner(0, h)});
+        }
+        f.bindVertices(v.data(), v.size() * sizeof(ScreenVertex), sizeof(ScreenVertex), kFvfScreen);
+        f->DrawPrimitive(kPtTriangleList, 0, static_cast<uint32_t>(v.size() / 3));
+        f->EndScene();
+        read();
     }
-    level->UnlockRect();
-    level->Release();
+    if (level != nullptr) level->Release();
     return pixels;
 }
 
@@ -356,16 +417,23 @@ TEST(KernelEquality, EveryDepthTextureAndBlendModeDrawsTheReferencePictures) {
             }
 }
 
-// A tile that begins with draws changing only colours leaves out their pixels that later opaque
-// triangles paint over: the pictures are those of every pixel drawn. Scenes of a sky-like start (large
-// colour-only draws over a cleared depth) then random draws, of which the opaque depth-tested ones
-// hide what lies under them where nothing wrote depth before.
+// A tile leaves out the pixels of draws whose colour a later draw or clear replaces unseen and whose
+// depth, if they write it, a later clear replaces unseen: the pictures are those of every pixel drawn,
+// and so is the depth the scene leaves. Scenes of a sky-like start (large colour-only draws over a
+// cleared depth) then random draws, of which the opaque ones hide what lies under them (depth-tested
+// where nothing wrote depth before, or with the test off), some with clears between the draws.
 TEST(KernelEquality, LeavingOutHiddenPixelsChangesNoPicture) {
-    const Scene scenes[] = {
+    std::vector<Scene> scenes = {
         {203, 150, kFmtX8R8G8B8, kFmtD24S8, 11, 3}, {128, 96, kFmtA8R8G8B8, kFmtD16, 12, 1},
         {203, 150, kFmtR5G6B5, kFmtD24S8, 13, 2},   {331, 77, kFmtX8R8G8B8, kFmtD24X8, 14, 4},
         {256, 192, kFmtX8R8G8B8, kFmtD24S8, 15, 6},
     };
+    for (uint32_t seed = 21; seed < 31; ++seed) {
+        Scene scene = scenes[seed % scenes.size()];
+        scene.seed = seed;
+        scene.clearsBetween = scene.showDepth = true;
+        scenes.push_back(scene);
+    }
     for (const Scene& scene : scenes) {
         for (const bool reference : {false, true}) {
             setRasterReferenceKernels(reference);
@@ -377,7 +445,8 @@ TEST(KernelEquality, LeavingOutHiddenPixelsChangesNoPicture) {
             ASSERT_EQ(every.size(), leftOut.size());
             const Differences d = differences(every, leftOut, scene.width);
             EXPECT_EQ(d.count, 0u) << "seed " << scene.seed << (reference ? ", reference loops" : "")
-                                   << ": first at " << d.x << ", " << d.y;
+                                   << ": first at " << d.x << ", " << d.y
+                                   << (d.y >= scene.height ? " (the depth left)" : "");
         }
     }
     setRasterReferenceKernels(false);
