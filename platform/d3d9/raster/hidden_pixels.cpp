@@ -113,7 +113,23 @@ void rasterizeTriangleUnhidden(const Tri& t, int x0, int y0, int x1, int y1, con
     if (minX > maxX || minY > maxY) return;
     const PixelState& st = *t.state;
     const TriangleKernel whole = st.triangleKernel;
-    const Edges g = edgesOf(t);
+    const int colLo = minX - x0, colHi = maxX - x0;
+    const uint64_t cols = spanBits(colLo, colHi);
+    // Most triangles lie wholly left out or wholly drawn (the sea's small ones under the cockpit or
+    // above it): their bounds say so.
+    bool allHidden = true, noneHidden = true;
+    for (int r = minY - y0; r <= maxY - y0; ++r) {
+        allHidden &= (hidden[r] & cols) == cols;
+        noneHidden &= (hidden[r] & cols) == 0;
+    }
+    if (allHidden) return;
+    if (noneHidden) {
+        rasterizeTriangle(t, x0, y0, x1, y1, batch);
+        return;
+    }
+    // The edge functions, made when a block is partly left out.
+    Edges g;
+    bool edgesMade = false;
     // Rows of 8 that nothing hides go to the triangle's own loop together; a block that is all
     // hidden is skipped; the others go to the block loop with the hidden pixels taken out.
     int pendingTop = -1;  // first row of the pending band of clear rows
@@ -121,8 +137,6 @@ void rasterizeTriangleUnhidden(const Tri& t, int x0, int y0, int x1, int y1, con
         if (pendingTop >= 0) rasterizeTriangle(t, x0, pendingTop, x1, end, batch);
         pendingTop = -1;
     };
-    const int colLo = minX - x0, colHi = maxX - x0;
-    const uint64_t cols = spanBits(colLo, colHi);
     for (int by = minY & ~7; by <= maxY; by += 8) {
         const int rLo = std::max(minY, by) - y0, rHi = std::min(maxY, by + 7) - y0;
         uint64_t any = 0;
@@ -152,6 +166,7 @@ void rasterizeTriangleUnhidden(const Tri& t, int x0, int y0, int x1, int y1, con
             }
             drawRun(bx);
             if (all) continue;
+            if (!edgesMade) g = edgesOf(t), edgesMade = true;
             uint8_t rowMask[8] = {};
             bool covered = false;
             for (int r = rLo; r <= rHi; ++r) {

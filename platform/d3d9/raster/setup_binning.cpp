@@ -499,19 +499,15 @@ struct TileRows {
 };
 
 // What each bin entry of a tile leaves out (see hidden_pixels.cpp): a draw's triangles are drawn without
-// the pixels set in masks[maskOf[i] - 1], and a clear whose maskOf is kColourUnseen leaves the colour
-// alone. The sure paint of a draw (pixels whose colour before it the draw replaces whatever it was) is
-// kept while the tile is searched.
+// the pixels set in masks[maskOf[i] - 1] (none where maskOf[i] is 0); a clear leaves out what its
+// maskOf holds of kClearTarget and kClearZBuffer. The sure paint of a draw (pixels whose colour before
+// it the draw replaces whatever it was) is kept while the tile is searched.
 struct HiddenScan {
-    static constexpr uint32_t kColourUnseen = ~uint32_t(0);
     std::vector<uint32_t> maskOf;
     std::vector<TileRows> masks;
     std::vector<uint32_t> sureOf;
     std::vector<TileRows> sure;
-    const uint64_t* rowsOf(size_t i) const {
-        const uint32_t m = maskOf[i];
-        return m != 0 && m != kColourUnseen ? masks[m - 1].r : nullptr;
-    }
+    const uint64_t* rowsOf(size_t i) const { return maskOf[i] != 0 ? masks[maskOf[i] - 1].r : nullptr; }
 };
 
 // Replaces the colour of every pixel it covers where its depth test passes against the far value.
@@ -546,7 +542,8 @@ void findHidden(const RasterQueue& q, const std::vector<BinEntry>& bin, int tile
     // no stencil, something later may replace its colour (if it writes colour), and a later clear may
     // set its depth (if it writes depth). A clear of the target may when a later draw paints whatever
     // the depth: searching a tile of depth-tested triangles (a mesh over a clear) for the few tiles they
-    // wholly cover costs more than the clears it would save.
+    // wholly cover costs more than the clears it would save. Clears of the depth alone are looked at
+    // when the tile is searched for the others.
     size_t first = n;
     {
         bool paintLater = false, paintAlwaysLater = false, depthClearLater = false;
@@ -639,12 +636,19 @@ void findHidden(const RasterQueue& q, const std::vector<BinEntry>& bin, int tile
                     seen |= (rows.r[r] & ~colourUnseen.r[r]) != 0;
                     colourUnseen.r[r] |= rows.r[r];
                 }
-                if (!seen) scan.maskOf[k] = HiddenScan::kColourUnseen;
+                if (!seen) scan.maskOf[k] |= kClearTarget;
                 colourAny = true;
             }
-            if (c.flags & kClearZBuffer) {
+            // Clears of the depth one after the other (the sample's world and cockpit passes): all
+            // but the last are unseen where no draw between them tests the depth.
+            if ((c.flags & kClearZBuffer) && q.depth != nullptr) {
                 depthClearRows(c, q.depth, x0, y0, x1, y1, rows);
-                for (int r = 0; r < 64; ++r) depthUnseen.r[r] |= rows.r[r];
+                bool seen = false;
+                for (int r = 0; r < 64; ++r) {
+                    seen |= (rows.r[r] & ~depthUnseen.r[r]) != 0;
+                    depthUnseen.r[r] |= rows.r[r];
+                }
+                if (!seen) scan.maskOf[k] |= kClearZBuffer;
                 depthAny = true;
             }
             continue;
@@ -798,7 +802,7 @@ void Rasterizer::flush(const FrameCopy* copy) {
             if (entry & 1) {
                 batch.finishAll();
                 ClearCmd c = q.clears[entry >> 1];
-                if (hidden.maskOf[i] == HiddenScan::kColourUnseen) c.flags &= ~kClearTarget;
+                c.flags &= ~hidden.maskOf[i];
                 runClear(c, q.color, q.depth, x0, y0, x1, y1);
                 continue;
             }
