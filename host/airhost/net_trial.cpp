@@ -36,11 +36,6 @@ int nameOfWanted(PlayerRecord* record) {
     return 0;
 }
 
-int logLine(ChatLine* line) {
-    dbgPrint("Network: chat %s", line->text);
-    return 1;
-}
-
 }  // namespace
 
 NetTrial::NetTrial(const HostOptions& options, const HostSettings& settings)
@@ -165,7 +160,9 @@ void NetTrial::frame() {
     const bool coop = options_.netGame == "coop";
     if (!options_.flight || (coop && !coop_.built())) net_->netUpdate();
     logPlayers();
-    logChat();
+    // The layer logs each chat line as it comes (reading the lines here would take them from the
+    // screens that show them); asking whether any came runs the layer, as the screens do.
+    net_->netHasNewChatLines();
     checkHost();
     if (coop) coop_.frame();
     if (coop && options_.flight && coop_.built()) dogfight_.mirrorFrame();
@@ -189,10 +186,6 @@ std::string NetTrial::nameOf(uint32_t player) const {
     const bool listed = player != 0 && net_->netEnumPlayers(nameOfWanted) != 0 && !name.empty();
     g_text = nullptr;
     return listed ? name : "player " + std::to_string(player);
-}
-
-void NetTrial::logChat() {
-    if (net_->netHasNewChatLines()) net_->netEnumChatLines(0, logLine, 1);
 }
 
 void NetTrial::checkHost() {

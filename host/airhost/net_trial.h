@@ -4,8 +4,8 @@
 //   "Network: hosting <session>", "Network: joined <session>", "Network: join failed, result <n>",
 //   and a host that cannot use the first port of its range, where it answers ("Network: UDP port ...");
 //   a host or join that fails says why in words the player reads (the layer's session note),
-//   "Network: players <names>" (when the list changes), "Network: chat <line>" (each line read),
-//   "Network: host is now <name>" (a player that takes over as host tells the others so; the others
+//   "Network: players <names>" (when the list changes), "Network: chat <line>" (the layer's, each line as it
+//   comes), "Network: host is now <name>" (a player that takes over as host tells the others so; the others
 //   take that word only from the player their own layer has as host: a word from another player is
 //   set aside, "Network: a host notice from <name>, who does not host, set aside", and taken when
 //   that player becomes the host, as it may before this machine has seen the old host go). The name
@@ -70,7 +70,6 @@ private:
     // The name the layer's player list shows for the player; "player <id>" when it lists none.
     std::string nameOf(uint32_t player) const;
     void logPlayers();
-    void logChat();
     void checkHost();
     void fetch();
     // The layer's note on the last host or join, after the lead; empty without one.

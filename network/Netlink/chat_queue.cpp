@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "network/Netlink/player_list.h"
+#include "support/module_globals.h"
 #include "support/strings.h"
 
 void ChatQueue::add(const char* text, const PlayerRecord* sender) {
@@ -30,6 +31,10 @@ void ChatQueue::add(const char* text, const PlayerRecord* sender) {
         ++count_;
     }
     read_ = 0;
+    // Every line goes to the log as it comes: a log that read the queue would take the new-lines
+    // mark (and, clearing, the lines) from the screens that show them, or miss what a screen read
+    // first.
+    dbgPrint("Network: chat %s", line.text);
 }
 
 int ChatQueue::read(int32_t maxLines, ChatEnumCallback callback, int clearAfter) {

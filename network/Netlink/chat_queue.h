@@ -11,7 +11,8 @@ public:
     static constexpr int kCapacity = 32;
 
     // Adds a line: with a sender, "name:text" (the bare text for an empty name) in its colour; else
-    // the text with colour -1. Empty texts add nothing; a line is cut to 255 characters.
+    // the text with colour -1. Empty texts add nothing; a line is cut to 255 characters. The line
+    // is logged ("Network: chat <line>").
     void add(const char* text, const PlayerRecord* sender);
     // 1 when lines were added since the last read or clear.
     int hasNew() const { return read_ == 0 && count_ > 0 ? 1 : 0; }

@@ -148,6 +148,8 @@ TEST(AirhostNetworkDogfight, FlightsEndedByTheirTimeOpenTheDogfightDebriefingOnB
     };
     EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors) << tail(bob.log);
     EXPECT_EQ(exitCode(alice), 0) << contents(alice.errors) << tail(alice.log);
+    // Bob left on Alice's line (a run whose log missed it went on until --seconds ended it).
+    EXPECT_TRUE(has(bob.log, kAliceSaidShot)) << tail(bob.log);
     for (const Process* p : {&alice, &bob}) {
         SCOPED_TRACE(p->log);
         const std::string text = contents(p->log);

@@ -14,6 +14,7 @@
 #include "platform/nl8/nl8_types.h"
 #include "services/Lexicon/str_writer.h"
 #include "support/strings.h"
+#include "testing/module_doubles.h"
 
 namespace {
 
@@ -235,6 +236,7 @@ TEST_F(NetworkSessionTest, PlayersChatAndSeeEachOther) {
         return teams == std::vector<int32_t>{1, 1, 2};
     }));
     for (Player* p : {&a, &b, &c}) p->net().netClearChatLines();
+    testkit::RecordingDbg log;
     ASSERT_EQ(b->netSendChat("hello", -1, -1), 1);
     ASSERT_EQ(b->netSendChat("team only", 1, -1), 1);
     ASSERT_TRUE(pumpUntil({&a, &b, &c},
@@ -246,6 +248,14 @@ TEST_F(NetworkSessionTest, PlayersChatAndSeeEachOther) {
     EXPECT_EQ(a.chat(), (std::vector<std::string>{"Bob:hello", "Bob:team only", "Carol:to the enemy"}));
     EXPECT_EQ(b.chat(), (std::vector<std::string>{"Bob:hello", "Bob:team only", "Carol:to the enemy"}));
     EXPECT_EQ(c.chat(), (std::vector<std::string>{"Bob:hello", "Carol:to the enemy"}));
+    // Each layer logged every line of its queue as it came, though the reads above took the new-lines
+    // mark first (a log that read the queue missed a line a screen had read).
+    auto logged = [&](const std::string& line) {
+        return std::count(log.lines.begin(), log.lines.end(), "Network: chat " + line);
+    };
+    EXPECT_EQ(logged("Bob:hello"), 3);
+    EXPECT_EQ(logged("Bob:team only"), 2);
+    EXPECT_EQ(logged("Carol:to the enemy"), 3);
     // A chat to a player object nobody plays sends and adds nothing.
     EXPECT_EQ(b->netSendChat("lost", -1, 4242), 1);
     EXPECT_EQ(b->netIsPlayer(-1), 0);
