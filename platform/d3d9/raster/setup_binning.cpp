@@ -525,6 +525,17 @@ void depthClearRows(const ClearCmd& c, const SurfaceImpl* depth, int x0, int y0,
                  std::min(c.rect.bottom, static_cast<int>(depth->desc().height)), x0, y0, x1, y1, rows.r);
 }
 
+// Adds a clear's pixels to those unseen; false when all of them were unseen already (the clear's
+// own values are then never seen).
+bool addUnseen(TileRows& unseen, const TileRows& cleared) {
+    bool seen = false;
+    for (int r = 0; r < 64; ++r) {
+        seen |= (cleared.r[r] & ~unseen.r[r]) != 0;
+        unseen.r[r] |= cleared.r[r];
+    }
+    return seen;
+}
+
 // Finds, for each draw of the tile, the pixels where nothing it writes is ever seen: its colour is
 // replaced (by a clear of the target or a later draw's sure paint) before anything shows it, and its
 // depth, if it writes depth, is set by a later clear before any draw whose outcome is seen tests
@@ -631,24 +642,14 @@ void findHidden(const RasterQueue& q, const std::vector<BinEntry>& bin, int tile
             if (c.flags & kClearTarget) {
                 rows = {};
                 rectCoverage(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, x0, y0, x1, y1, rows.r);
-                bool seen = false;
-                for (int r = 0; r < 64; ++r) {
-                    seen |= (rows.r[r] & ~colourUnseen.r[r]) != 0;
-                    colourUnseen.r[r] |= rows.r[r];
-                }
-                if (!seen) scan.maskOf[k] |= kClearTarget;
+                if (!addUnseen(colourUnseen, rows)) scan.maskOf[k] |= kClearTarget;
                 colourAny = true;
             }
             // Clears of the depth one after the other (the sample's world and cockpit passes): all
             // but the last are unseen where no draw between them tests the depth.
             if ((c.flags & kClearZBuffer) && q.depth != nullptr) {
                 depthClearRows(c, q.depth, x0, y0, x1, y1, rows);
-                bool seen = false;
-                for (int r = 0; r < 64; ++r) {
-                    seen |= (rows.r[r] & ~depthUnseen.r[r]) != 0;
-                    depthUnseen.r[r] |= rows.r[r];
-                }
-                if (!seen) scan.maskOf[k] |= kClearZBuffer;
+                if (!addUnseen(depthUnseen, rows)) scan.maskOf[k] |= kClearZBuffer;
                 depthAny = true;
             }
             continue;
