@@ -75,6 +75,13 @@ TEST(CommandLine, NetworkTrialOptionsAndTheirConflicts) {
     const std::string usage = commandLineUsage();
     const size_t trial = usage.find("Trial options:\n");
     ASSERT_NE(trial, std::string::npos);
+    // Each basic option is described on a line of its own before the trial options.
+    for (const char* basic :
+         {"--game DIR", "--headless", "--input FILE", "--frames N", "--seconds S", "--screenshot-every N",
+          "--sound-wav FILE", "--viewer", "--flight", "--version", "--help"}) {
+        const size_t described = usage.find(std::string("\n  ") + basic + " ");
+        EXPECT_LT(described, trial) << basic;
+    }
     EXPECT_NE(usage.find("\n  --net-host NAME", trial), std::string::npos);
     EXPECT_NE(usage.find("\n  --net-game coop", trial), std::string::npos);
 }
