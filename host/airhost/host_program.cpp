@@ -844,9 +844,16 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     net.stop();
     if (net.coopFailed()) exitCode = 1;
     if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
-        const std::string& failure = static_cast<plat::win::HeadlessWindow*>(window.get())->scriptFailure();
+        const auto* headless = static_cast<plat::win::HeadlessWindow*>(window.get());
+        const std::string& failure = headless->scriptFailure();
+        // A wait whose file kept changing never times out: a run that a frame or time limit (or the
+        // window's closing) ended while the script still held at it did not play its script through.
+        const std::string pending = headless->scriptPendingWait();
         if (!failure.empty()) {
             std::fprintf(stderr, "Airhost: %s\n", failure.c_str());
+            exitCode = 1;
+        } else if (!pending.empty()) {
+            std::fprintf(stderr, "Airhost: %s was not met when the run ended\n", pending.c_str());
             exitCode = 1;
         }
     }

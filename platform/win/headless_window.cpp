@@ -114,6 +114,13 @@ void HeadlessWindow::readInput() {
     }
 }
 
+std::string HeadlessWindow::scriptPendingWait() const {
+    if (!waiting_ || next_ >= events_.size()) return {};
+    const ScriptEvent& e = events_[next_];
+    return "the input script's line " + std::to_string(e.line) + " (wait \"" + e.file + "\" \"" + e.text +
+           "\")";
+}
+
 bool HeadlessWindow::waitMet(const ScriptEvent& wait) {
     const int fd = plat::os::fileOpen(wait.file.c_str(), plat::os::kOpenRead);
     if (fd < 0) return false;

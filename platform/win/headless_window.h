@@ -50,6 +50,8 @@ public:
     bool scriptFinished() const { return next_ >= events_.size(); }
     // True while the script holds at a wait line whose text has not shown up yet.
     bool scriptWaiting() const { return waiting_; }
+    // The wait line the script holds at (its line, file and text); empty when it holds at none.
+    std::string scriptPendingWait() const;
     // Empty, or why the script failed: a wait line that timed out (its line, file and text). The
     // run is then ended with the quit message and exit code 1.
     const std::string& scriptFailure() const { return failure_; }

@@ -72,4 +72,18 @@ TEST(AirhostNetwork, AWaitThatTimesOutEndsTheRunWithExit1NamingTheLine) {
         << contents(run.errors);
 }
 
+// A wait whose file keeps changing (the run's own log) does not time out: here the frame limit ends the
+// run first, which then says which line its script still held at and exits 1 rather than 0.
+TEST(AirhostNetwork, ARunEndedWhileItsScriptStillWaitsSaysSoAndExits1) {
+    testkit::TempDir dir;
+    makeNetworkGame(dir);
+    dir.write("own.txt", "frame 2 key tap A\nwait \"" + dir.file("own.log") + "\" \"never written\"\n");
+    Process run = launch(dir, "own", {"--input", dir.file("own.txt"), "--frames", "120"},
+                         {"AIRHOST_SCRIPT_WAIT_SECONDS=600"});
+    EXPECT_EQ(exitCode(run), 1);
+    EXPECT_TRUE(has(run.errors, "the input script's line 2 (wait \"" + dir.file("own.log") +
+                                    "\" \"never written\") was not met when the run ended"))
+        << contents(run.errors);
+}
+
 }  // namespace
