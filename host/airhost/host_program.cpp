@@ -56,8 +56,9 @@ namespace {
 // Frames between two quit messages of a run that was asked to end and still goes on (a second at the
 // menus' and flights' 60 frames a second).
 constexpr int64_t kQuitRepeatFrames = 60;
-// How far a network game's paced frames may fall behind the real clock and still catch up.
-constexpr uint32_t kNetworkPaceSlackMs = 60000;
+// How far behind the real clock a network game's paced frame may find itself and still move the game's
+// time on to the real clock's (a longer stall is forgotten rather than flown in one frame).
+constexpr uint32_t kNetworkPaceSlackMs = 5000;
 
 struct HostRun {
     const HostOptions* options = nullptr;
@@ -99,8 +100,8 @@ void setInFlight(HostRun& run, bool flying) {
     run.flightPaced = false;
 }
 
-// A paced run (a network game) keeps its frames to the real clock, and frames that fell behind it run
-// without waiting until they caught up. Loading a flight is not such a frame: its seconds are forgiven
+// A paced run (a network game) keeps its frames to the real clock, and a frame that fell behind it lasts
+// as long as it took. Loading a flight is not such a frame: its seconds are forgiven
 // at the flight's first frame, so that a player whose machine loaded slowly does not fly those seconds
 // in a hurry (his aircraft seconds ahead of where the session's clock has the others).
 void forgiveFlightLoading(HostRun& run) {
@@ -575,8 +576,8 @@ void checkDisplayOptions(const HostSettings& settings, bool fileRead) {
 // keeps the real clock (switching the source in the middle of a run would make one frame jump).
 // Paced, the stepped time never runs ahead of the real clock: a headless run that nothing ends but
 // the clock (a look at the game without a window), and a network game, whose players fly in one time:
-// there a machine whose frames fell behind the real clock runs them without waiting until it caught up
-// (up to kNetworkPaceSlackMs behind), so that every machine keeps to the real time.
+// there a frame that took longer than its period lasts as long as it took (up to kNetworkPaceSlackMs),
+// so that every machine keeps to the real time however slow its frames are.
 class SteppedTimeScope {
 public:
     SteppedTimeScope(bool on, bool paced, uint32_t slackMs) : on_(on) {

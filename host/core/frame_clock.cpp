@@ -28,12 +28,18 @@ uint32_t steppedNow() {
     if (!g_paced) return g_steppedNow;
     const uint32_t real = plat::os::monotonicMs() - g_pacedBase;
     const int32_t ahead = static_cast<int32_t>(g_steppedNow - real);
-    // Ahead of the real clock: wait for it. Behind it (slow frames) by more than the slack: the pace
-    // goes on from the slack, so that a machine that was stalled does not hurry through its frames.
+    // Ahead of the real clock: wait for it. Behind it (a frame took longer than its period): the time
+    // moves on to the real clock's, so that the frame lasts as long as it took and the game's time
+    // keeps the real clock's on a machine too slow for the frame rate, as a window's real clock does
+    // (machines that fly together keep one time however differently each is loaded). Behind by more
+    // than the slack (a machine that was stalled), the time lost is forgotten instead of flown in one
+    // frame.
     if (ahead > 0)
         plat::os::sleepMs(static_cast<uint32_t>(ahead));
     else if (ahead < -static_cast<int32_t>(g_paceSlackMs))
-        g_pacedBase += static_cast<uint32_t>(-ahead) - g_paceSlackMs;
+        g_pacedBase = plat::os::monotonicMs() - g_steppedNow;
+    else if (ahead < 0)
+        g_steppedNow = real;
     return g_steppedNow;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -112,20 +113,39 @@ TEST(SteppedClock, EveryFrameIsExactlyThePeriodOrTheStep) {
     frameClockSetSteppedTime(false);
 }
 
-// Paced, the steps stay exact but the frames never run ahead of the real clock: ten frames of 16 ms
-// take about 160 ms of it or more (a loaded machine only makes them slower).
-TEST(SteppedClock, PacedFramesKeepTheirStepsAndTheRealClocksPace) {
-    frameClockSetSteppedTime(true, true);
+// Paced, the frames never run ahead of the real clock (ten frames of 16 ms take about 160 ms of it or
+// more), and a frame that took longer than its period lasts as long as it took: the game's time keeps
+// the real clock's on a machine too slow for the frame rate (two machines flying together keep one
+// time). Frames are never shorter than their period.
+TEST(SteppedClock, PacedFramesKeepTheRealClocksPaceAndSlowFramesLastWhatTheyTook) {
+    frameClockSetSteppedTime(true, true, 5000);
     frameClockStart();
     FrameClock& clock = frameClock();
     clock.clkSetMinFramePeriod(16);
     clock.clkReset();
     const uint32_t start = plat::os::monotonicMs();
+    const uint32_t startTime = clock.clkGetElapsedMs();
     for (int i = 0; i < 10; ++i) {
         clock.clkTick();
-        EXPECT_EQ(clock.clkGetFrameMs(), 16u) << i;
+        EXPECT_GE(clock.clkGetFrameMs(), 16u) << i;
     }
     EXPECT_GE(plat::os::monotonicMs() - start, 150u);
+    // Frames that each take 50 ms of work: the game's time moves on with the real clock's.
+    const uint32_t slowStart = plat::os::monotonicMs();
+    const uint32_t slowTime = clock.clkGetElapsedMs();
+    uint32_t longest = 0;
+    for (int i = 0; i < 10; ++i) {
+        plat::os::sleepMs(50);
+        clock.clkTick();
+        longest = std::max(longest, clock.clkGetFrameMs());
+    }
+    const uint32_t real = plat::os::monotonicMs() - slowStart;
+    const uint32_t game = clock.clkGetElapsedMs() - slowTime;
+    // Each frame took 50 ms or more, and the game's time never runs ahead of the real clock.
+    EXPECT_GE(longest, 50u);
+    EXPECT_GE(game, 500u) << "the game's time fell behind the real clock";
+    EXPECT_LE(game, real + 2);
+    EXPECT_GT(clock.clkGetElapsedMs(), startTime);
     frameClockSetSteppedTime(false);
 }
 
