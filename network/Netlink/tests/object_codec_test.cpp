@@ -145,7 +145,9 @@ TEST(SessionClockArithmetic, TheHostNeverAsksAndANonHostAsksEveryFiveSeconds) {
     EXPECT_EQ(c.sequence, static_cast<int32_t>(asked.size()));
 }
 
-TEST(SessionClockArithmetic, AnswersMoveTheTotalAndTheStepTakesTheDifference) {
+// The answer moves the total at once; the step the next frame flies takes the difference (the answer
+// comes after the frame's step was flown: a correction made to that step would be lost).
+TEST(SessionClockArithmetic, AnswersMoveTheTotalAndTheNextStepTakesTheDifference) {
     struct Case {
         const char* what;
         uint32_t total;        // the local total when the answer comes
@@ -171,8 +173,12 @@ TEST(SessionClockArithmetic, AnswersMoveTheTotalAndTheStepTakesTheDifference) {
         c.stepMs = k.step;
         ASSERT_TRUE(c.answer(3, k.hostMs)) << k.what;
         EXPECT_EQ(c.totalMs, k.newTotal) << k.what;
-        EXPECT_EQ(c.stepMs, k.newStep) << k.what;
         EXPECT_FLOAT_EQ(c.totalSeconds, k.newTotal * 0.001f) << k.what;
+        c.advance(k.step, false);
+        EXPECT_EQ(c.stepMs, k.newStep) << k.what;
+        EXPECT_EQ(c.totalMs, k.newTotal + k.step) << k.what;
+        c.advance(k.step, false);
+        EXPECT_EQ(c.stepMs, k.step) << k.what << ": the correction is taken once";
     }
     SessionClock late;
     late.sequence = 4;
