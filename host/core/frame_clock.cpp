@@ -14,6 +14,8 @@ uint32_t g_steppedNow = 0;
 // Paced stepped time: the real clock's reading minus the stepped time it keeps pace with.
 bool g_paced = false;
 uint32_t g_pacedBase = 0;
+// Paced in real time: a frame that took longer than its period lasts as long as it took.
+bool g_pacedRealTime = false;
 // Added to the platform's clock once stepped time was left, so that the time goes on from where the
 // stepped time stood instead of jumping.
 uint32_t g_realOffset = 0;
@@ -28,18 +30,23 @@ uint32_t steppedNow() {
     if (!g_paced) return g_steppedNow;
     const uint32_t real = plat::os::monotonicMs() - g_pacedBase;
     const int32_t ahead = static_cast<int32_t>(g_steppedNow - real);
-    // Ahead of the real clock: wait for it. Behind it (a frame took longer than its period): the time
-    // moves on to the real clock's, so that the frame lasts as long as it took and the game's time
-    // keeps the real clock's on a machine too slow for the frame rate, as a window's real clock does
-    // (machines that fly together keep one time however differently each is loaded). Behind by more
-    // than the slack (a machine that was stalled), the time lost is forgotten instead of flown in one
-    // frame.
-    if (ahead > 0)
+    // Ahead of the real clock: wait for it. Behind it (slow frames) by more than the slack (a machine
+    // that was stalled): the pace goes on from the slack, so that the machine does not hurry through
+    // its frames; in real time, the time lost is forgotten instead of flown in one frame. Behind it by
+    // less: in real time, the time moves on to the real clock's, so that the frame lasts as long as it
+    // took and the game's time keeps the real clock's on a machine too slow for the frame rate, as a
+    // window's real clock does (machines that fly together keep one time however differently each is
+    // loaded); otherwise the frames run without waiting until they caught up.
+    if (ahead > 0) {
         plat::os::sleepMs(static_cast<uint32_t>(ahead));
-    else if (ahead < -static_cast<int32_t>(g_paceSlackMs))
-        g_pacedBase = plat::os::monotonicMs() - g_steppedNow;
-    else if (ahead < 0)
+    } else if (ahead < -static_cast<int32_t>(g_paceSlackMs)) {
+        if (g_pacedRealTime)
+            g_pacedBase = plat::os::monotonicMs() - g_steppedNow;
+        else
+            g_pacedBase += static_cast<uint32_t>(-ahead) - g_paceSlackMs;
+    } else if (ahead < 0 && g_pacedRealTime) {
         g_steppedNow = real;
+    }
     return g_steppedNow;
 }
 
@@ -64,8 +71,9 @@ uint32_t frameClockNowMs() {
     return now();
 }
 
-void frameClockSetSteppedTime(bool on, bool paced, uint32_t slackMs) {
+void frameClockSetSteppedTime(bool on, bool paced, uint32_t slackMs, bool realTime) {
     g_paceSlackMs = slackMs;
+    g_pacedRealTime = realTime;
     if (on && !g_stepped) g_steppedNow = realNow();
     if (!on && g_stepped) g_realOffset = g_steppedNow - plat::os::monotonicMs();
     g_stepped = on;

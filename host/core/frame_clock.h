@@ -53,14 +53,16 @@ void frameClockSetTimeSource(ClockTimeSource source);
 // each time the clock reads it, from the platform's time when it is switched on, so every tick ends
 // exactly at the minimum frame period (or the fixed step) and no frame waits on the real clock. An
 // installed time source still comes first. Paced, the stepped time never runs ahead of the real
-// clock: a read that would put it ahead waits (a frame takes at least its period of real time), and a
-// read that finds it behind moves it on to the real clock's time (a frame that took longer than its
-// period lasts as long as it took), so that machines that fly together keep one time however slow
-// each is. Farther behind than slackMs (a machine that was stalled), the time lost is forgotten and
-// the pace goes on from there. Switched off, the real clock goes on from the stepped time's reading
-// (no frame jumps).
+// clock: a read that would put it ahead waits (a frame takes at least its period of real time). Behind
+// it (slow frames), the frames run without waiting until they caught up, as long as they are no more
+// than slackMs behind; farther behind (a machine that was stalled), the pace goes on from there. Paced
+// in real time (a network game), a read that finds it behind moves it on to the real clock's time
+// instead (a frame that took longer than its period lasts as long as it took), so that machines that
+// fly together keep one time however slow each is; farther behind than slackMs, the time lost is
+// forgotten. Switched off, the real clock goes on from the stepped time's reading (no frame jumps).
 inline constexpr uint32_t kPaceSlackMs = 100;
-void frameClockSetSteppedTime(bool on, bool paced = false, uint32_t slackMs = kPaceSlackMs);
+void frameClockSetSteppedTime(bool on, bool paced = false, uint32_t slackMs = kPaceSlackMs,
+                              bool realTime = false);
 // Paced stepped time forgets how far it fell behind the real clock and keeps pace from now on: what
 // a long piece of work (loading a flight) put it behind is not made up for by hurried frames.
 void frameClockForgetPaceDebt();

@@ -113,12 +113,29 @@ TEST(SteppedClock, EveryFrameIsExactlyThePeriodOrTheStep) {
     frameClockSetSteppedTime(false);
 }
 
-// Paced, the frames never run ahead of the real clock (ten frames of 16 ms take about 160 ms of it or
-// more), and a frame that took longer than its period lasts as long as it took: the game's time keeps
-// the real clock's on a machine too slow for the frame rate (two machines flying together keep one
-// time). Frames are never shorter than their period.
-TEST(SteppedClock, PacedFramesKeepTheRealClocksPaceAndSlowFramesLastWhatTheyTook) {
-    frameClockSetSteppedTime(true, true, 5000);
+// Paced, the steps stay exact but the frames never run ahead of the real clock: ten frames of 16 ms
+// take about 160 ms of it or more (a loaded machine only makes them slower).
+TEST(SteppedClock, PacedFramesKeepTheirStepsAndTheRealClocksPace) {
+    frameClockSetSteppedTime(true, true);
+    frameClockStart();
+    FrameClock& clock = frameClock();
+    clock.clkSetMinFramePeriod(16);
+    clock.clkReset();
+    const uint32_t start = plat::os::monotonicMs();
+    for (int i = 0; i < 10; ++i) {
+        clock.clkTick();
+        EXPECT_EQ(clock.clkGetFrameMs(), 16u) << i;
+    }
+    EXPECT_GE(plat::os::monotonicMs() - start, 150u);
+    frameClockSetSteppedTime(false);
+}
+
+// Paced in real time (a network game), the frames never run ahead of the real clock either, and a
+// frame that took longer than its period lasts as long as it took: the game's time keeps the real
+// clock's on a machine too slow for the frame rate (two machines flying together keep one time).
+// Frames are never shorter than their period.
+TEST(SteppedClock, PacedInRealTimeSlowFramesLastWhatTheyTook) {
+    frameClockSetSteppedTime(true, true, 5000, true);
     frameClockStart();
     FrameClock& clock = frameClock();
     clock.clkSetMinFramePeriod(16);
