@@ -147,7 +147,7 @@ bool networkSessionOpen() {
 void paceForNetworkGame(HostRun& run) {
     if (!run.steppedUnpaced || run.frame % 30 != 0 || !networkSessionOpen()) return;
     run.steppedUnpaced = false;
-    frameClockSetSteppedTime(true, true, kNetworkPaceSlackMs);
+    frameClockSetSteppedTime(true, true, kNetworkPaceSlackMs, true);
     dbgPrint("Airhost: a network game is open: its frames keep to the real clock");
 }
 
@@ -242,7 +242,11 @@ void onPump(void* context) {
     if (o.screenshotEvery > 0 && run->frame > 0 && run->frame % o.screenshotEvery == 0) saveScreenshot(*run);
     bool framesDone = o.frames >= 0 && run->frame >= o.frames;
     bool timeDone = o.seconds >= 0 && (frameClockNowMs() - run->startMs) >= o.seconds * 1e3;
-    if (framesDone || timeDone) {
+    // An input script that failed (a wait that timed out) ends the run as a limit does: its one quit
+    // message can be taken by a loop that drops it (a flight's debriefing), so it is asked again.
+    const bool scriptFailed = run->window->backend() == plat::win::BackendWindow::Backend::kHeadless &&
+                              !static_cast<plat::win::HeadlessWindow*>(run->window)->scriptFailure().empty();
+    if (framesDone || timeDone || scriptFailed) {
         run->limitReached = true;
         run->window->postQuitMessage(0);
     }
@@ -575,13 +579,14 @@ void checkDisplayOptions(const HostSettings& settings, bool fileRead) {
 // the same way on every machine and under any load, and its --seconds are the game's own. A window
 // keeps the real clock (switching the source in the middle of a run would make one frame jump).
 // Paced, the stepped time never runs ahead of the real clock: a headless run that nothing ends but
-// the clock (a look at the game without a window), and a network game, whose players fly in one time:
-// there a frame that took longer than its period lasts as long as it took (up to kNetworkPaceSlackMs),
-// so that every machine keeps to the real time however slow its frames are.
+// the clock (a look at the game without a window), whose frames that fell behind it run without waiting
+// until they caught up, and a network game, whose players fly in one time: there a frame that took
+// longer than its period lasts as long as it took (up to kNetworkPaceSlackMs), so that every machine
+// keeps to the real time however slow its frames are.
 class SteppedTimeScope {
 public:
-    SteppedTimeScope(bool on, bool paced, uint32_t slackMs) : on_(on) {
-        if (on_) frameClockSetSteppedTime(true, paced, slackMs);
+    SteppedTimeScope(bool on, bool paced, uint32_t slackMs, bool realTime) : on_(on) {
+        if (on_) frameClockSetSteppedTime(true, paced, slackMs, realTime);
     }
     ~SteppedTimeScope() {
         if (on_) frameClockSetSteppedTime(false);
@@ -652,7 +657,8 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     const bool networkGame = !options.netHost.empty() || !options.netJoin.empty() || options.netLobby;
     const bool stepped = options.headless;
     const bool paced = networkGame || (options.inputFile.empty() && options.frames < 0);
-    const SteppedTimeScope steppedTime(stepped, paced, networkGame ? kNetworkPaceSlackMs : kPaceSlackMs);
+    const SteppedTimeScope steppedTime(stepped, paced, networkGame ? kNetworkPaceSlackMs : kPaceSlackMs,
+                                       networkGame);
     const SeedScope seed(options.seed);
     FailureNotes notes;
     CoreServiceSelection services;
