@@ -193,7 +193,9 @@ void FlightService::fltTakeScreenShot() {
         // The pattern comes from the data: it may take one number and nothing else.
         formatChecked(name, sizeof name, shotPattern_, "d", shotCounter_);
         if (fmg != nullptr && fmg->fmgFileExists(name, 0)) continue;
-        s_.gfx->gfxTakeScreenShot(name);
+        // The log names each picture written, so that what it shows can be matched with the lines of
+        // the frame it was taken in.
+        if (s_.gfx->gfxTakeScreenShot(name) != 0) dbgPrint("Aerodyn: screenshot %s", logText(name));
         break;
     }
     dirPop();

@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr int32_t kMirrorEvery = 60;
+// Often enough that a screenshot's frame lies within a few frames of logged positions.
+constexpr int32_t kMirrorEvery = 10;
 // An aircraft's full network state (flags, damage, state bits, flight flags, radar, attacker) and
 // the control value its gun trigger sets.
 constexpr int32_t kAircraftFullState = 44;

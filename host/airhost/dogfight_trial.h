@@ -1,6 +1,6 @@
 // The dogfight trial of the host program (--net-game dogfight with --flight and --net-host or
 // --net-join): the flight flies the dogfight mission control (Netmelee) with no mission file, and the
-// trial writes down, once a frame, what changed of every player's data and, every 60 frames, where
+// trial writes down, once a frame, what changed of every player's data and, every 10 frames, where
 // the aircraft of the other players are mirrored here:
 //   "Network game: player <name> state <s> score <n> kills <k> losses <l>" (as the co-operative trial),
 //   "Network game: frame N, clock C ms, mirror of <player> at X Y Z, flags 0x<F>, trigger <T>" (C the
@@ -29,7 +29,7 @@ public:
     static bool choosePlayerAircraft(ImInterface* im, const std::string& name);
     // The player lines, then mirrorFrame.
     void frame();
-    // Counts the frame and the session clock and every 60 frames logs the mirrors (a co-operative
+    // Counts the frame and the session clock and every 10 frames logs the mirrors (a co-operative
     // flight logs its player lines itself).
     void mirrorFrame();
 

@@ -121,16 +121,71 @@ std::string query(int port, const std::string& text) {
     return n > 0 ? std::string(answer, static_cast<size_t>(n)) : std::string();
 }
 
-// The frames of the host's log after which the co-operative flight's players take their screenshots:
-// every second from frame 480 to 1800. Where Bob is then depends on how fast each machine ran (on a
-// loaded machine he was once 290 m ahead at frame 840 and farther at each later shot): the shots start
-// as soon as he may have come. The lone host's one shot is at frame 840.
-const std::vector<int> kShotFrames = [] {
-    std::vector<int> frames;
-    for (int frame = 480; frame <= 1800; frame += 60) frames.push_back(frame);
-    return frames;
-}();
-constexpr int kLoneShotFrame = 840;
+// Where Bob appears in one of Alice's cockpit pictures: the box around the place of his mirror at a
+// logged frame, seen from where she was then, looking along her track. As wide as his aircraft (some
+// 12 m across) and half as much again on each side, 61 pixels high. False when he is behind her.
+struct Sighting {
+    Box box;
+    double depth;
+};
+bool sightingAt(const std::vector<Position>& own, const std::vector<Position>& bobs, int frame, int width,
+                int height, Sighting* out) {
+    auto at = [](const std::vector<Position>& lines, int f) {
+        for (const Position& p : lines)
+            if (p.frame == f) return p;
+        return Position{0, 0, 0, 0, -1};
+    };
+    const Position eye = at(own, frame), bob = at(bobs, frame);
+    // Her direction along her track: from a second before the frame to a second after it, or to the
+    // frame itself where the log does not reach so far yet. She flies straight and level.
+    Position before = at(own, frame - 60), after = at(own, frame + 60);
+    if (after.frame < 0) after = eye;
+    if (eye.frame < 0 || bob.frame < 0 || before.frame < 0) return false;
+    const double along[3] = {after.x - before.x, after.y - before.y, after.z - before.z};
+    PicturePoint seen{};
+    if (!cockpitPicturePoint(eye, along, bob, width, height, &seen)) return false;
+    const int x = static_cast<int>(seen.x), y = static_cast<int>(seen.y);
+    const int across = 10 + static_cast<int>(9.0 * seen.focal / seen.depth);
+    out->box = Box{x - across, y - 30, x + across + 1, y + 31};
+    out->depth = seen.depth;
+    return true;
+}
+
+// Whether a box of a cockpit picture shows Bob near enough to be more than a dot, clear of the
+// cockpit's displays (the radar above, the panels below, the player's box at the left under the
+// messages) and of the gunsight.
+bool clearView(const Box& box, double depth, int width) {
+    return depth <= 250 && box.x0 >= 0 && box.x1 <= width && box.y0 >= 210 && box.y1 <= 500 &&
+           !(box.x1 > width / 2 - 50 && box.x0 < width / 2 + 50) && !(box.x0 < 230 && box.y0 < 230);
+}
+
+// The screenshots a log names ("Aerodyn: screenshot NAME"), each with the frame of the last position
+// line before it: the picture was taken within the frames up to the next line.
+struct LoggedShot {
+    std::string name;
+    int frame;
+};
+std::vector<LoggedShot> loggedShots(const std::string& log) {
+    std::vector<LoggedShot> shots;
+    const std::string text = contents(log);
+    const std::string head = "Aerodyn: screenshot ";
+    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+        const size_t end = text.find_first_of("\r\n", at);
+        const size_t line = text.rfind("Network game: frame ", at);
+        int frame = -1;
+        if (end == std::string::npos || line == std::string::npos ||
+            std::sscanf(text.c_str() + line, "Network game: frame %d,", &frame) != 1)
+            continue;
+        shots.push_back({text.substr(at + head.size(), end - at - head.size()), frame});
+    }
+    return shots;
+}
+
+// How many pictures Alice may be asked to take while Bob is in view, and the frames between two asks.
+constexpr int kShotsWanted = 6;
+constexpr int kFramesBetweenShots = 30;
+// The frames the trial logs positions at (a picture is taken between two of them).
+constexpr int kLogEvery = 10;
 
 TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     testkit::TempDir dir;
@@ -145,32 +200,32 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     std::ofstream(aliceGame / "Cache" / "AircraftList.dat", std::ios::binary) << list;
     const std::string session = "Escort " + std::to_string(getpid());
     auto log = [&](const char* who) { return dir.file(std::string(who) + ".log"); };
-    auto wait = [&](const char* who, const std::string& text) {
-        return "wait \"" + log(who) + "\" \"" + text + "\"\n";
+    const std::string step = dir.file("step.txt");
+    auto wait = [&](const std::string& file, const std::string& text) {
+        return "wait \"" + file + "\" \"" + text + "\"\n";
     };
+    auto shotAsk = [](int n) { return "shot " + std::to_string(n) + ";"; };
     // Once each mirrors the other, Bob opens his throttle ('=') while Alice leaves hers near closed, so
-    // that he draws ahead of her on the right of their flight. Alice takes a screenshot (F12: "ShotNNN.bmp"
-    // in her game folder) a frame after each of her log's frames kShotFrames, whose lines say where she
-    // and Bob's mirror are; Bob flies until her log has gone a line further and leaves, and Alice leaves
-    // once his flight has ended.
-    auto shotsOf = [&](const char* who) {
-        std::string lines;
-        for (int frame : kShotFrames)
-            lines +=
-                wait(who, "Network game: frame " + std::to_string(frame) + ",") + "frame +1 key tap F12\n";
-        return lines;
-    };
-    const std::string bothMirrored = wait("alice", "mirror of Bob at ") + wait("bob", "mirror of Alice at ");
-    dir.write("alice.txt", wait("alice", "mirror of Bob at ") + shotsOf("alice") +
-                               wait("bob", "Netsortie MissionControl DLL Deinit") + "frame +1 close\n");
-    dir.write("bob.txt",
-              bothMirrored + "frame +1 key down EQUALS\nframe +250 key up EQUALS\n" +
-                  wait("alice", "Network game: frame " + std::to_string(kShotFrames.back() + 60) + ",") +
-                  "frame +10 close\n");
-    // A lone Alice (a co-operative host with no other player) takes her first screenshot as Alice does.
-    dir.write("lone.txt", wait("lone", "player Alice state 3") +
-                              wait("lone", "Network game: frame " + std::to_string(kLoneShotFrame) + ",") +
-                              "frame +1 key tap F12\nframe +30 close\n");
+    // that he draws ahead of her on the right of their flight. Where he then appears in her view depends
+    // on how far each machine's flight has come, which a busy machine drives apart by seconds: the test
+    // watches her log and asks her for a screenshot (F12, "ShotNNN.bmp" in her game folder) whenever
+    // the log shows him in a clear part of her view. Bob flies until the test has its pictures and
+    // leaves; Alice leaves once his flight has ended.
+    std::string aliceScript = wait(log("alice"), "mirror of Bob at ");
+    for (int n = 1; n <= kShotsWanted; ++n) aliceScript += wait(step, shotAsk(n)) + "frame +1 key tap F12\n";
+    dir.write("alice.txt",
+              aliceScript + wait(log("bob"), "Netsortie MissionControl DLL Deinit") + "frame +1 close\n");
+    dir.write("bob.txt", wait(log("alice"), "mirror of Bob at ") + wait(log("bob"), "mirror of Alice at ") +
+                             "frame +1 key down EQUALS\nframe +250 key up EQUALS\n" + wait(step, "done;") +
+                             "frame +10 close\n");
+    // A lone Alice (a co-operative host with no other player) takes one screenshot, before the others
+    // fly, as her view shows with nobody beside her: level, as when Bob is ahead, and long before the
+    // enemy's fighters come near (some 20 s into the flight).
+    constexpr int kLoneShotFrame = 480;
+    dir.write("lone.txt",
+              wait(log("lone"), "player Alice state 3") +
+                  wait(log("lone"), "Network game: frame " + std::to_string(kLoneShotFrame) + ",") +
+                  "frame +1 key tap F12\nframe +30 close\n");
     // A wait of a script or of the test fails once its file stood still for 90 or 120 s, saying what did
     // not come; --seconds only ends a run that somehow never closes.
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
@@ -181,6 +236,21 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         return all;
     };
     const std::vector<std::string> env = {"AIRHOST_SCRIPT_WAIT_SECONDS=90"};
+    auto tail = [](const std::string& file) {
+        const std::string text = contents(file);
+        return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
+    };
+    {
+        Process lone =
+            launch(dir, "lone",
+                   args(loneGame, {"--net-host", "Lone " + std::to_string(getpid()), "--net-player", "Alice"},
+                        "lone.txt"),
+                   env);
+        ASSERT_EQ(exitCode(lone), 0) << contents(lone.errors) << tail(lone.log);
+    }
+    testkit::Picture alone;
+    ASSERT_TRUE(testkit::readGoldenPicture((loneGame / "Shot001.bmp").string(), &alone)) << tail(log("lone"));
+
     std::vector<std::string> aliceEnv = env;
     aliceEnv.push_back("AIRHOST_QR_PORT=0");
     Process alice =
@@ -197,11 +267,6 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
                                "--net-fetch", kFetched},
                               "bob.txt"),
                          env);
-    Process lone =
-        launch(dir, "lone",
-               args(loneGame, {"--net-host", "Lone " + std::to_string(getpid()), "--net-player", "Alice"},
-                    "lone.txt"),
-               env);
 
     // The hosted game answers a status query on its port.
     int port = 0;
@@ -211,11 +276,42 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     const std::string basic = query(port, "\\basic\\");
     EXPECT_EQ(basic.rfind("\\gamename\\airhost\\gamever\\v07.05.05\\location\\1", 0), 0u) << basic;
 
-    // The ends of the logs tell what a failed run was doing.
-    auto tail = [](const std::string& file) {
-        const std::string text = contents(file);
-        return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
-    };
+    // Alice's pictures asked for while her log shows Bob in a clear part of her view, a few frames
+    // apart, until there are enough, he has flown far ahead, either is down or out of the flight (the
+    // enemy's fighters come some 20 s into it) or the runs stood still; then whatever asks are left, so
+    // that her script goes on, and Bob is told he may leave.
+    {
+        ProgressWatch watch(dir.path());
+        int asked = 0, lastAsk = -kFramesBetweenShots, looked = 0;
+        auto flightOver = [&] {
+            const std::string text = contents(log("alice"));
+            for (const char* state :
+                 {"player Alice state 4", "player Alice state 5", "player Bob state 4", "player Bob state 5"})
+                if (text.find(state) != std::string::npos) return true;
+            return false;
+        };
+        while (asked < kShotsWanted && !watch.stalled() && !flightOver()) {
+            const std::vector<Position> own = positions(log("alice"), "player");
+            const std::vector<Position> bobs = positions(log("alice"), "mirror of Bob");
+            if (!bobs.empty() && bobs.back().frame > looked) {
+                looked = bobs.back().frame;
+                Sighting seen{};
+                if (sightingAt(own, bobs, looked, alone.width, alone.height, &seen)) {
+                    if (seen.depth > 3000) break;
+                    if (clearView(seen.box, seen.depth, alone.width) &&
+                        looked - lastAsk >= kFramesBetweenShots) {
+                        std::ofstream(step, std::ios::app) << shotAsk(++asked);
+                        lastAsk = looked;
+                    }
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::ofstream out(step, std::ios::app);
+        while (asked < kShotsWanted) out << shotAsk(++asked);
+        out << "done;";
+    }
+
     EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors) << tail(bob.log);
     EXPECT_EQ(exitCode(alice), 0) << contents(alice.errors) << tail(alice.log) << tail(bob.log);
 
@@ -237,14 +333,12 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         const std::vector<Position> mirror =
             positions(log(p.watcher), std::string("mirror of ") + p.ownerName);
         ASSERT_GE(track.size(), 2u) << tail(log(p.owner));
-        // The mirror lines that fall along the owner's logged track: a line of every 60 frames, so
-        // the owner flew before the first and after the last, and a mirror line of those moments lies
-        // beyond an end of the track with nothing to compare with. Where along the track does not
-        // matter: each machine's session clock follows its own frames and a client moves its clock to
-        // the host's only every 5 s, so on a loaded machine the clocks of their lines differ by
-        // seconds. Within 50 m of the track, and as far as the owner flies in half a second:
-        // the mirror's place is extrapolated from the owner's last state, which lies that far across
-        // a turning track when it comes late.
+        // The mirror lines that fall along the owner's logged track: the owner flew before the first
+        // line and after the last, and a mirror line of those moments lies beyond an end of the track
+        // with nothing to compare with. Where along the track does not matter: each machine's flight
+        // runs on its own frames, which a busy machine drives apart by seconds. Within 50 m of the track,
+        // and as far as the owner flies in half a second: the mirror's place is extrapolated from the
+        // owner's last state, which lies that far across a turning track when it comes late.
         // The owner's speed from its frames (16 ms each at least, so never below the true speed), which
         // its clock's corrections leave alone.
         double fastest = 0;
@@ -268,68 +362,35 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         EXPECT_GE(compared, 2) << tail(log(p.watcher));
     }
 
-    // Bob in Alice's screenshots: his mirror of each shot's frame, seen from where she was then looking
-    // along her track from the frame before to the frame after, falls in a box that holds pixels standing
-    // out from the sky; the same box of the lone Alice's screenshot holds none. The shots that show him
-    // clear of the cockpit's displays (the radar above, the panels below, the player's box at the left
-    // under the messages) and of the gunsight, and near
-    // enough to be more than a dot, are compared; there must be one.
-    EXPECT_EQ(exitCode(lone), 0) << contents(lone.errors) << tail(lone.log);
-
-    auto atFrame = [](const std::vector<Position>& lines, int frame) {
-        for (const Position& p : lines)
-            if (p.frame == frame) return p;
-        return Position{0, 0, 0, 0, -1};
-    };
+    // Bob in Alice's screenshots: a picture was taken between the position lines of two logged frames,
+    // so he lies in the box that holds the boxes of his mirror at both, which must hold pixels standing
+    // out from the sky, while the same box of the lone Alice's screenshot holds none. The pictures that
+    // show him near and clear of the cockpit's displays at both frames are compared; there must be one.
     const std::vector<Position> own = positions(log("alice"), "player");
     const std::vector<Position> bobs = positions(log("alice"), "mirror of Bob");
-    // Her n-th screenshot is of the n-th of those frames, but for those her log had passed when she first
-    // saw Bob: her script's waits for them ended at once and their shots were taken one after another
-    // then, so a shot is compared only if its frame comes well after that.
-    ASSERT_FALSE(bobs.empty());
-    const int firstTrue = bobs.front().frame + static_cast<int>(kShotFrames.size()) + 2;
-    testkit::Picture alone;
-    ASSERT_TRUE(testkit::readGoldenPicture((loneGame / "Shot001.bmp").string(), &alone)) << tail(lone.log);
     int compared = 0;
     std::string seenAt;
-    for (size_t i = 0; i < kShotFrames.size(); ++i) {
-        const int frame = kShotFrames[i];
-        if (frame <= firstTrue) {
-            seenAt += " " + std::to_string(frame) + ":before-Bob";
+    for (const LoggedShot& shot : loggedShots(log("alice"))) {
+        Sighting first{}, second{};
+        if (!sightingAt(own, bobs, shot.frame, alone.width, alone.height, &first) ||
+            !sightingAt(own, bobs, shot.frame + kLogEvery, alone.width, alone.height, &second)) {
+            seenAt += " " + shot.name + ":out-of-view";
             continue;
         }
-        const Position before = atFrame(own, frame - 60), eye = atFrame(own, frame),
-                       after = atFrame(own, frame + 60), bob = atFrame(bobs, frame);
-        if (before.frame < 0 || eye.frame < 0 || after.frame < 0 || bob.frame < 0) {
-            seenAt += " " + std::to_string(frame) + ":unlogged";
-            continue;
-        }
-        char name[16];
-        std::snprintf(name, sizeof name, "Shot%03d.bmp", static_cast<int>(i + 1));
+        const Box around{std::min(first.box.x0, second.box.x0), std::min(first.box.y0, second.box.y0),
+                         std::max(first.box.x1, second.box.x1), std::max(first.box.y1, second.box.y1)};
+        seenAt += " " + shot.name + "@" + std::to_string(shot.frame) + ":" + std::to_string(around.x0) + "," +
+                  std::to_string(around.y0) + "," + std::to_string(static_cast<int>(first.depth));
+        if (!clearView(around, std::max(first.depth, second.depth), alone.width)) continue;
         testkit::Picture together;
-        ASSERT_TRUE(testkit::readGoldenPicture((aliceGame / name).string(), &together)) << name;
-        const double along[3] = {after.x - before.x, after.y - before.y, after.z - before.z};
-        PicturePoint seen{};
-        if (!cockpitPicturePoint(eye, along, bob, together.width, together.height, &seen)) {
-            seenAt += " " + std::to_string(frame) + ":out-of-view";
-            continue;
-        }
-        // As wide as his aircraft (some 12 m across) and half as much again on each side.
-        const int x = static_cast<int>(seen.x), y = static_cast<int>(seen.y);
-        const int across = 10 + static_cast<int>(9.0 * seen.focal / seen.depth);
-        const Box around{x - across, y - 30, x + across + 1, y + 31};
-        seenAt += " " + std::to_string(x) + "," + std::to_string(y) + "," +
-                  std::to_string(static_cast<int>(seen.depth));
-        if (seen.depth > 250 || around.x0 < 0 || around.x1 > together.width || around.y0 < 210 ||
-            around.y1 > 500 || (around.x1 > together.width / 2 - 50 && around.x0 < together.width / 2 + 50) ||
-            (around.x0 < 230 && around.y0 < 230))
-            continue;
+        ASSERT_TRUE(testkit::readGoldenPicture((aliceGame / shot.name).string(), &together)) << shot.name;
         ++compared;
-        SCOPED_TRACE(std::string(name) + ": Bob seen at " + std::to_string(x) + " " + std::to_string(y));
+        SCOPED_TRACE(shot.name + ": Bob seen at " + std::to_string(around.x0) + " " +
+                     std::to_string(around.y0));
         EXPECT_GE(pixelsStandingOut(together, around), 20);
         EXPECT_EQ(pixelsStandingOut(alone, around), 0);
     }
-    EXPECT_GE(compared, 1) << "Bob seen at (x, y, depth):" << seenAt;
+    EXPECT_GE(compared, 1) << "Bob seen at (x0, y0, depth):" << seenAt;
 }
 
 // Alice opens and closes her airbrake (Shift+F); Bob's mirror lines of her aircraft show its flight
