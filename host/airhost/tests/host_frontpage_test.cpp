@@ -4,6 +4,7 @@
 // through the new-pilot popup, a pilot folder without pilot files repaired, the pilot record's
 // callsign, photo and pages, and a new campaign started on the campaign screen, through the base
 // screen and the hangar to its flight.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -32,6 +33,20 @@ Script& type(Script& s, int frame, const std::string& letters) {
     return s.line(frame + 2 * static_cast<int>(letters.size()), "key tap RETURN");
 }
 
+// The notice box's line is drawn about y = 295 across the middle of the 800 x 600 menus; the part of
+// the box above it is its panel alone. The brightest channel-minimum of a rectangle of a picture.
+int brightest(const testkit::Picture& picture, int left, int top, int right, int bottom) {
+    int most = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = picture.at(x, y);
+            most = std::max(most, static_cast<int>(std::min({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF})));
+        }
+    return most;
+}
+int boxLine(const testkit::Picture& picture) { return brightest(picture, 150, 284, 650, 306); }
+int aboveBoxLine(const testkit::Picture& picture) { return brightest(picture, 150, 228, 650, 282); }
+
 TEST(HostFrontpage, TheMainMenuShowsItsModesAndQuitEndsTheGame) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
@@ -39,7 +54,7 @@ TEST(HostFrontpage, TheMainMenuShowsItsModesAndQuitEndsTheGame) {
     fs::remove(game.file("Pilots/Pilot001.plt"));
     {
         std::ofstream(game.file("Pilots/Pilots.ini"), std::ios::binary)
-            << "[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\n";
+            << "[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n";
     }
     Walk walk;
     walk.wanted = {120};
@@ -262,6 +277,68 @@ TEST(HostFrontpage, ADamagedPilotFileIsNamedInItsBoxOverThePilotRecord) {
     EXPECT_GT(bright(150, 284, 650, 306), 100) << "the box's line";
     EXPECT_EQ(bright(150, 228, 650, 282), 0) << "nothing drawn over the box above its line";
     EXPECT_EQ(fileText(game.file("Pilots/Pilot001.plt")), whole.substr(0, 1000)) << "the file is kept";
+}
+
+// The pilot list as the game writes it once the player made a pilot beside the sample one, cut short
+// at a line: the main menu lists the player's pilot again from its file with its id, keeps it current
+// and says so in its box; the pilot record shows the player's record, and choosing the player's name
+// keeps the player's id current.
+TEST(HostFrontpage, APilotListCutShortKeepsThePlayersPilot) {
+    const std::string whole =
+        "[CurrentPilot]\r\nPilotID=2\r\n\r\n"
+        "[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n\r\n"
+        "[Pilot002]\r\nDisplayName=Cy Moss\r\nFilename=Pilot002.plt\r\nPilotID=2\r\n";
+    const struct {
+        const char* name;
+        size_t cut;
+        const char* said;
+    } cases[] = {
+        {"before the player's Filename", whole.find("Filename=Pilot002"),
+         "Notice: the pilot list Pilots\\Pilots.ini holds sections that are no pilots: [Pilot002] Cy Moss "
+         "(no "
+         "Filename, no PilotID); it lists again the pilots of the pilot files found in the folder: Cy Moss "
+         "(Pilot002.plt); the current pilot is Cy Moss"},
+        {"before the player's section", whole.find("[Pilot002]"),
+         "Notice: the pilot list Pilots\\Pilots.ini does not name every pilot file; it lists again the "
+         "pilots "
+         "of the pilot files found in the folder: Cy Moss (Pilot002.plt); the current pilot is Cy Moss"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir game;
+        sampleGameWithOwnOptions(game);
+        PilotProfile pilot{};
+        std::strcpy(pilot.lastName, "Moss");
+        std::strcpy(pilot.firstName, "Cy");
+        std::strcpy(pilot.callsign, "Heron");
+        std::string bytes(kPilotProfileSize, '\0');
+        pilotProfileEncode(pilot, reinterpret_cast<uint8_t*>(bytes.data()));
+        game.write("Pilots/Pilot002.plt", bytes);
+        game.write("Pilots/Pilots.ini", whole.substr(0, c.cut));
+        Walk walk;
+        walk.wanted = {120};  // the main menu with its box
+        Script script = toTheMainMenu();
+        script.line(130, "key tap SPACE");  // the box closes
+        script.click(140, kColumnX, kPilotsY)
+            .choose(220, 170, 123, 2)  // the roster: the player's name
+            .click(280, 680, 569)      // back
+            .click(360, kColumnX, kQuitY);
+        ASSERT_EQ(runWalk(game, script.text(), 600, walk), 0);
+        EXPECT_EQ(logged(walk, c.said), 1u);
+        EXPECT_EQ(logged(walk, "Logbookpage: the current pilot's record cannot be read"), 0u);
+        const std::string list = fileText(game.file("Pilots/Pilots.ini"));
+        EXPECT_NE(list.find("[CurrentPilot]\r\nPilotID=2\r\n"), std::string::npos) << list;
+        EXPECT_NE(list.find("[Pilot002]\r\nDisplayName=Cy Moss\r\nFilename=Pilot002.plt\r\nPilotID=2\r\n"),
+                  std::string::npos)
+            << list;
+        const std::string record = fileText(game.file("Pilots/Pilot002.plt"));
+        ASSERT_EQ(record.size(), kPilotProfileSize);
+        PilotProfile read{};
+        pilotProfileDecode(reinterpret_cast<const uint8_t*>(record.data()), read);
+        EXPECT_STREQ(read.lastName, "Moss") << "the player's record";
+        ASSERT_EQ(walk.pictures[0].width, 800);
+        EXPECT_GT(boxLine(walk.pictures[0]), 200) << "the box's line on the main menu";
+    }
 }
 
 // New campaign, accept, a save name typed in the box, the base screen (typed at a character a frame
