@@ -58,6 +58,8 @@ int MenuManager::mnuRunMenus(const char* workFolder, const char* startupName, co
     if (fad != nullptr) fad->fadSetFadeTime(fadeTime);
     if (clk != nullptr) clk->clkReset();
     primaryFadeIn();
+    // What was said while the menus did not run is shown now that they do.
+    showWaitingNotice();
 
     int result = 0;
     for (;;) {

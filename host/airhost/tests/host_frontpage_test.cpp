@@ -47,6 +47,23 @@ int brightest(const testkit::Picture& picture, int left, int top, int right, int
 int boxLine(const testkit::Picture& picture) { return brightest(picture, 150, 284, 650, 306); }
 int aboveBoxLine(const testkit::Picture& picture) { return brightest(picture, 150, 228, 650, 282); }
 
+// The screenshot the run wrote last, as its log names it ("" before the first), as a path.
+std::string lastShot(const Walk& walk) {
+    constexpr const char* kSaid = "Airhost: screenshot Screenshots\\";
+    for (auto line = walk.log.rbegin(); line != walk.log.rend(); ++line)
+        if (line->rfind(kSaid, 0) == 0) return walk.shots + "/" + line->substr(std::strlen(kSaid));
+    return {};
+}
+
+// The first frame whose log holds the text (-1 while none does), kept by a walk's `each`.
+struct FirstSaid {
+    std::string text;
+    int64_t frame = -1;
+    void look(const Walk& walk, int64_t now) {
+        if (frame < 0 && logged(walk, text) > 0) frame = now;
+    }
+};
+
 TEST(HostFrontpage, TheMainMenuShowsItsModesAndQuitEndsTheGame) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
@@ -339,6 +356,40 @@ TEST(HostFrontpage, APilotListCutShortKeepsThePlayersPilot) {
         ASSERT_EQ(walk.pictures[0].width, 800);
         EXPECT_GT(boxLine(walk.pictures[0]), 200) << "the box's line on the main menu";
     }
+}
+
+// A pilot file cut short, met at the end of an instant-action flight (its record cannot take the
+// flight): the notice waits for the menus, and the debriefing shows it in its box.
+TEST(HostFrontpage, ANoticeOfTheFlightShowsWhenTheMenusAreBack) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    game.write("Pilots/Pilot001.plt", fileText(game.file("Pilots/Pilot001.plt")).substr(0, 690));
+    Walk walk;
+    FirstSaid shown{"...a waiting notice is shown: The pilot file Pilot001.plt could not be read"};
+    testkit::Picture box;
+    std::string before;  // the last picture before the box
+    walk.each = [&](ImInterface*, int64_t frame) {
+        shown.look(walk, frame);
+        // The first picture taken after the box opened.
+        const std::string shot = lastShot(walk);
+        if (shown.frame >= 0 && frame > shown.frame && box.width == 0 && !shot.empty() && shot != before)
+            testkit::readGoldenPicture(shot, &box);
+        if (shown.frame < 0) before = shot;
+    };
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kInstantY);
+    HostOptions start;
+    start.flightSeconds = 3;
+    ASSERT_EQ(runWalk(game, script.text(), 600, walk, start), 0);
+    EXPECT_GE(logged(walk, "Flightgroup: formation "), 1u) << "the flight loaded";
+    EXPECT_EQ(logged(walk, "...the notice waits for the message box: The pilot file Pilot001.plt could not "
+                           "be read: it is kept, and flights are not recorded in it"),
+              1u);
+    EXPECT_EQ(logged(walk, "message box not available"), 0u);
+    EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
+    ASSERT_GE(shown.frame, 0) << "the notice was shown";
+    ASSERT_EQ(box.width, 800);
+    EXPECT_GT(boxLine(box), 200) << "the box's line over the debriefing";
 }
 
 // New campaign, accept, a save name typed in the box, the base screen (typed at a character a frame
