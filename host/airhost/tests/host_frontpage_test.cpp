@@ -3,7 +3,9 @@
 // back (the network layer unloaded and the instant-action module loaded again), a new pilot made
 // through the new-pilot popup, a pilot folder without pilot files repaired, the pilot record's
 // callsign, photo and pages, and a new campaign started on the campaign screen, through the base
-// screen and the hangar to its flight.
+// screen and the hangar to its flight; a pilot list cut short, a damaged pilot file's box over the
+// pilot record (in the pictures of its fade-in too), and a notice of a flight shown when the menus are
+// back.
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -262,7 +264,8 @@ TEST(HostFrontpage, ThePilotRecordKeepsTheCallsignAndPhotoAndShowsBothPages) {
 }
 
 // A pilot file cut short, opened on the pilot record: the notice box names the file, and none of the
-// record's items, filled after the box opened, is drawn over it (a stray score stood above its line).
+// record's items, filled after the box opened, is drawn over it (a stray score stood above its line),
+// in the pictures of the fade-in as in those after it.
 TEST(HostFrontpage, ADamagedPilotFileIsNamedInItsBoxOverThePilotRecord) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
@@ -270,23 +273,49 @@ TEST(HostFrontpage, ADamagedPilotFileIsNamedInItsBoxOverThePilotRecord) {
     ASSERT_EQ(whole.size(), kPilotProfileSize);
     game.write("Pilots/Pilot001.plt", whole.substr(0, 1000));
     Walk walk;
-    walk.wanted = {200};
+    walk.every = 1;  // every picture of the fade-in
+    FirstSaid notice{"Notice: the pilot file Pilots\\Pilot001.plt could not be read"};
+    int looked = 0, covered = 0;
+    std::string worst;
+    testkit::Picture last;
+    std::string seen;
+    walk.each = [&](ImInterface*, int64_t frame) {
+        notice.look(walk, frame);
+        // The pictures taken once the box was open (the one of this frame is written before this call);
+        // each is removed once looked at, so that a picture a frame takes little room.
+        const std::string shot = lastShot(walk);
+        if (shot.empty() || shot == seen) return;
+        seen = shot;
+        testkit::Picture picture;
+        const bool wanted = notice.frame >= 0 && frame > notice.frame && frame <= notice.frame + 60 &&
+                            testkit::readGoldenPicture(shot, &picture) && picture.width == 800;
+        fs::remove(shot);
+        if (!wanted) return;
+        const int line = boxLine(picture), above = aboveBoxLine(picture);
+        if (line < 40) return;  // the darkest pictures of the fade
+        ++looked;
+        if (above * 2 > line) {
+            ++covered;
+            worst = shot + ": line " + std::to_string(line) + ", above it " + std::to_string(above);
+        }
+        last = std::move(picture);
+    };
     Script script = toTheMainMenu();
     script.click(140, kColumnX, kPilotsY).to(150, 790, 590);
     ASSERT_EQ(runWalk(game, script.text(), 260, walk), 0);
     EXPECT_EQ(logged(walk, "Notice: the pilot file Pilots\\Pilot001.plt could not be read (it is cut short: "
                            "1000 bytes of 23812)"),
               1u);
-    ASSERT_EQ(walk.pictures.size(), 1u);
-    const testkit::Picture& picture = walk.pictures[0];
-    ASSERT_EQ(picture.width, 800);
-    // The box's line is drawn white about y = 295 across the middle; the part of the box above it is
-    // its panel alone.
+    EXPECT_GT(looked, 30) << "the fade-in's pictures and those after it";
+    EXPECT_EQ(covered, 0) << "something drawn over the box above its line, " << worst;
+    ASSERT_EQ(last.width, 800);
+    // Once the fade is over, the box's line is drawn white about y = 295 across the middle; the part
+    // of the box above it is its panel alone.
     auto bright = [&](int left, int top, int right, int bottom) {
         int count = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x) {
-                const uint32_t p = picture.at(x, y);
+                const uint32_t p = last.at(x, y);
                 if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) ++count;
             }
         return count;
