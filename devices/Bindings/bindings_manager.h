@@ -156,8 +156,10 @@ private:
     std::string bindingKey(const std::string& text);
     // Brings a map file read in line with the controls: the entries whose meaning differs are set, the
     // bindings no control has any more are emptied, a ranged control the file lacks is added. The
-    // number of entries set. `view` is the same file read once more, which the comparison reads
-    // through the typed getters.
+    // number of entries set; -1 (nothing set) when the file's first set does not name the controls
+    // in their order or the file holds a ranged control the map does not have, which only a whole
+    // map written anew gets right. `view` is the same file read once more, which the comparison
+    // reads through the typed getters.
     int updateMapFile(IniFile& view, IniFile& file);
 
     int32_t flags_ = 0;

@@ -297,7 +297,8 @@ int BindingsManager::ctlSaveBindings(const char* file) {
     }
     // A map file that is there and reads whole is the player's: it is written only when a control
     // means something else than the file says, and then only those entries change (its comments,
-    // number forms, blank lines and keys left at their defaults stay as they were read).
+    // number forms, blank lines and keys left at their defaults stay as they were read). A file of
+    // other controls is written anew.
     char path[kNameSize];
     pathMakeFileName(nullptr, file, "INI", path, sizeof path);
     if (fileExists(path, 0)) {
@@ -305,15 +306,18 @@ int BindingsManager::ctlSaveBindings(const char* file) {
         if (!kept.readFaults().any() && kept.iniGetKeyCount("ControlSet001") > 0) {
             kept.iniKeepForm(true);
             IniFile view(file, 0, 0, kIniReadReserve);
-            if (updateMapFile(view, kept) == 0) {
+            const int changes = updateMapFile(view, kept);
+            if (changes == 0) {
                 dbgPrint("...Control Map File %s holds the controls as they are; not written", file);
                 return 1;
             }
-            if (!kept.iniWriteFile(nullptr)) {
-                dbgPrint("Unable to save Control Map File %s!", file);
-                return 0;
+            if (changes > 0) {
+                if (!kept.iniWriteFile(nullptr)) {
+                    dbgPrint("Unable to save Control Map File %s!", file);
+                    return 0;
+                }
+                return 1;
             }
-            return 1;
         }
     }
     IniFile ini(file, 0, 1, counter.bytes());

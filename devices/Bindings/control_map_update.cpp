@@ -113,6 +113,22 @@ std::string BindingsManager::bindingKey(const std::string& text) {
 int BindingsManager::updateMapFile(IniFile& view, IniFile& file) {
     int changes = 0;
     char section[map_update::kSectionSize];
+    // A file whose first set does not name the controls in their order, or that holds a ranged
+    // control the map does not have, reads as another map whatever is set in it: it is written anew.
+    const IniSection* first = view.findSection("ControlSet001");
+    int32_t listed = 0;
+    for (ListNode* k = first != nullptr ? first->keys.first() : nullptr; k != nullptr;
+         k = k->next, ++listed) {
+        const Control* c = control(listed);
+        if (c == nullptr || !strEqual(c->name, static_cast<const IniEntry*>(k->data)->key, 0)) return -1;
+    }
+    if (listed != controls_.count()) return -1;
+    const int fileRanged = view.iniCountSections("RangedControl%03d");
+    for (int n = 1; n <= fileRanged; ++n) {
+        map_update::sectionName(section, "RangedControl%03d", n);
+        const int32_t axis = ctlFindControl(map_update::entryText(view, section, "AxisControl").c_str());
+        if (axis < 0 || rangedFor(axis) == nullptr) return -1;
+    }
     // The bindings: set n holds a control's n-th binding. A control whose bindings the file holds,
     // in whatever sets and order, is left as it is; another is written set by set, its bindings past
     // the last emptied (an empty text binds nothing).
@@ -148,7 +164,6 @@ int BindingsManager::updateMapFile(IniFile& view, IniFile& file) {
         }
     }
     // The ranged controls, found by their axis control: a value that reads the same stays as read.
-    const int fileRanged = file.iniCountSections("RangedControl%03d");
     int added = 0;
     for (ListNode* node = ranged_.first(); node != nullptr; node = node->next) {
         const RangedControlParams& held = static_cast<const RangedControl*>(node->data)->params;

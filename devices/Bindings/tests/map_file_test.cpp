@@ -326,6 +326,24 @@ TEST(BindingsMapFile, SavingOverAMapChangesOnlyWhatChanged) {
     }
 }
 
+// A file there of other controls (a save under the name of another map) would read as another map
+// whatever were set in it: it is written anew, and reads back as the controls saved.
+TEST(BindingsMapFile, AFileOfOtherControlsIsWrittenAnew) {
+    BindingsHost host(kStickWithHat);
+    host.core.dir.write("Controls/Other.ini", "; another map\r\n[ControlSet001]\r\nEXTRA=K\r\nGEAR=G\r\n"
+                                              "[RangedControl001]\r\nAxisControl=EXTRA\r\n");
+    const Snapshot saved = snapshot(host.ctl);
+    ASSERT_EQ(host.ctl->ctlSaveBindings("Other"), 1);
+    EXPECT_EQ(host.core.dir.read("Controls/Other.ini").find("EXTRA"), std::string::npos);
+    host.ctl->ctlClearBindings();
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Other.ini", 1), 1);
+    const Snapshot read = snapshot(host.ctl);
+    ASSERT_EQ(read.controls.size(), saved.controls.size());
+    for (size_t i = 0; i < saved.controls.size(); ++i)
+        EXPECT_EQ(read.controls[i].name, saved.controls[i].name);
+    EXPECT_EQ(read.ranged.size(), saved.ranged.size());
+}
+
 // The remap popup makes every control from the template (Default.bak, with the reserve flag) and then
 // reads the player's map into them: the template must hold every control of the sample map, or a
 // remap saves the map without those it lacks (the targeting keys were lost so).
