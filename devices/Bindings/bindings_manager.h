@@ -141,11 +141,26 @@ private:
     // The key under which a map file of the control folder is remembered as damaged.
     std::string mapKey(const char* file) const;
     void readRangedSections(IniFile& ini);
+    // What the reader makes of one RangedControl section (control names as the ids of this map).
+    RangedControlParams readRangedParams(IniFile& ini, const char* section);
     void controlTextOf(const ControlDescriptor* input, char* out, int size);
     // The kept texts of absent inputs for a control, in file order.
     std::vector<const std::string*> absentOf(const char* control) const;
     // Hands every section and key of the map, in file order, to a sink that counts or writes them.
     void emitMap(MapSink& sink);
+    // The control map update (control_map_update.cpp). The bindings of a control as a saved map
+    // holds them, in set order: its own, then the kept texts of absent inputs.
+    std::vector<std::string> bindingTexts(int32_t id);
+    // A binding text as the input manager writes the input it names (upper case), so that two texts
+    // of the same input compare equal; a text naming no input stays as it is.
+    std::string bindingKey(const std::string& text);
+    // Brings a map file read in line with the controls: the entries whose meaning differs are set, the
+    // bindings no control has any more are emptied, a ranged control the file lacks is added. The
+    // number of entries set; -1 (nothing set) when the file's first set does not name the controls
+    // in their order or the file holds a ranged control the map does not have, which only a whole
+    // map written anew gets right. `view` is the same file read once more, which the comparison
+    // reads through the typed getters.
+    int updateMapFile(IniFile& view, IniFile& file);
 
     int32_t flags_ = 0;
     char* folder_ = nullptr;

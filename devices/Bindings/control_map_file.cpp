@@ -132,36 +132,41 @@ void BindingsManager::readControlSets(IniFile& ini, int reserve, std::string* un
     }
 }
 
+RangedControlParams BindingsManager::readRangedParams(IniFile& ini, const char* s) {
+    auto idOf = [&](const char* key) {
+        char name[kNameSize];
+        ini.iniGetString(s, key, "", name, sizeof name);
+        return name[0] != 0 ? ctlFindControl(name) : -1;
+    };
+    RangedControlParams p{};
+    p.axisControl = idOf("AxisControl");
+    p.limitValue = ini.iniGetBool(s, "LimitValue", 1);
+    p.defaultValue = finiteFloat(ini, s, "DefaultValue", 0.0f);
+    p.maxValue = finiteFloat(ini, s, "MaxValue", 1000.0f);
+    p.minValue = finiteFloat(ini, s, "MinValue", -1000.0f);
+    p.deadZone = mathClamp(0.0f, 100.0f, finiteFloat(ini, s, "DeadZone", 5.0f));
+    p.saturation = mathClamp(0.0f, 100.0f, finiteFloat(ini, s, "Saturation", 95.0f));
+    p.reverseJoystick = ini.iniGetBool(s, "ReverseJoystick", 0);
+    p.mouseScale = finiteFloat(ini, s, "MouseScale", 1.0f);
+    p.selfCenterRate = finiteFloat(ini, s, "SelfCenterRate", 1.0f);
+    p.useMouseRate = ini.iniGetBool(s, "UseMouseRate", 0);
+    p.reverseMouse = ini.iniGetBool(s, "ReverseMouse", 0);
+    p.useTrackIR = ini.iniGetBool(s, "UseTrackIR", 0);
+    p.allowKeyControl = ini.iniGetBool(s, "AllowKeyControl", 0);
+    p.increaseControl = idOf("IncreaseControl");
+    p.decreaseControl = idOf("DecreaseControl");
+    p.centerControl = idOf("CenterControl");
+    p.keyControlRate = finiteFloat(ini, s, "KeyControlRate", 2.0f);
+    return p;
+}
+
 void BindingsManager::readRangedSections(IniFile& ini) {
     const int count = ini.iniCountSections("RangedControl%03d");
     for (int n = 1; n <= count; ++n) {
         char s[kSectionSize];
         sectionName(s, "RangedControl%03d", n);
-        auto idOf = [&](const char* key) {
-            char name[kNameSize];
-            ini.iniGetString(s, key, "", name, sizeof name);
-            return name[0] != 0 ? ctlFindControl(name) : -1;
-        };
-        RangedControlParams p{};
-        p.axisControl = idOf("AxisControl");
+        const RangedControlParams p = readRangedParams(ini, s);
         if (rangedFor(p.axisControl) != nullptr) continue;
-        p.limitValue = ini.iniGetBool(s, "LimitValue", 1);
-        p.defaultValue = finiteFloat(ini, s, "DefaultValue", 0.0f);
-        p.maxValue = finiteFloat(ini, s, "MaxValue", 1000.0f);
-        p.minValue = finiteFloat(ini, s, "MinValue", -1000.0f);
-        p.deadZone = mathClamp(0.0f, 100.0f, finiteFloat(ini, s, "DeadZone", 5.0f));
-        p.saturation = mathClamp(0.0f, 100.0f, finiteFloat(ini, s, "Saturation", 95.0f));
-        p.reverseJoystick = ini.iniGetBool(s, "ReverseJoystick", 0);
-        p.mouseScale = finiteFloat(ini, s, "MouseScale", 1.0f);
-        p.selfCenterRate = finiteFloat(ini, s, "SelfCenterRate", 1.0f);
-        p.useMouseRate = ini.iniGetBool(s, "UseMouseRate", 0);
-        p.reverseMouse = ini.iniGetBool(s, "ReverseMouse", 0);
-        p.useTrackIR = ini.iniGetBool(s, "UseTrackIR", 0);
-        p.allowKeyControl = ini.iniGetBool(s, "AllowKeyControl", 0);
-        p.increaseControl = idOf("IncreaseControl");
-        p.decreaseControl = idOf("DecreaseControl");
-        p.centerControl = idOf("CenterControl");
-        p.keyControlRate = finiteFloat(ini, s, "KeyControlRate", 2.0f);
         ctlAddRangedControl(&p);
     }
 }
@@ -289,6 +294,31 @@ int BindingsManager::ctlSaveBindings(const char* file) {
     if (!folder.entered()) {
         dbgPrint("Unable to save Control Map File %s!", file);
         return 0;
+    }
+    // A map file that is there and reads whole is the player's: it is written only when a control
+    // means something else than the file says, and then only those entries change (its comments,
+    // number forms, blank lines and keys left at their defaults stay as they were read). A file of
+    // other controls is written anew.
+    char path[kNameSize];
+    pathMakeFileName(nullptr, file, "INI", path, sizeof path);
+    if (fileExists(path, 0)) {
+        IniFile kept(file, 0, 0, counter.bytes());
+        if (!kept.readFaults().any() && kept.iniGetKeyCount("ControlSet001") > 0) {
+            kept.iniKeepForm(true);
+            IniFile view(file, 0, 0, kIniReadReserve);
+            const int changes = updateMapFile(view, kept);
+            if (changes == 0) {
+                dbgPrint("...Control Map File %s holds the controls as they are; not written", file);
+                return 1;
+            }
+            if (changes > 0) {
+                if (!kept.iniWriteFile(nullptr)) {
+                    dbgPrint("Unable to save Control Map File %s!", file);
+                    return 0;
+                }
+                return 1;
+            }
+        }
     }
     IniFile ini(file, 0, 1, counter.bytes());
     MapSink writer(&ini);

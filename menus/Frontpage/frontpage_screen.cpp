@@ -97,6 +97,29 @@ struct KeptPilot {
     int32_t id = -1;
 };
 
+// A section of the pilot list as it was read.
+struct ListedSection {
+    std::string section;
+    KeptPilot pilot;
+    std::string fileName;  // the file its Filename names in the pilot folder (empty: none)
+    bool hasName = false, hasFile = false, hasId = false;
+    bool fileExists = false;
+    // A section that names no pilot file and lacks a key (a list cut short, or written by hand) is no
+    // pilot: it would show an empty record and make PilotID -1 current. The list leaves it out.
+    bool incomplete() const { return !fileExists && !(hasName && hasFile && hasId); }
+    // What it lacks, for the player.
+    std::string lacks() const {
+        std::string what;
+        auto add = [&what](const std::string& part) { what += (what.empty() ? "" : ", ") + part; };
+        if (!hasName) add("no DisplayName");
+        if (!hasFile) add("no Filename");
+        if (!hasId) add("no PilotID");
+        if (hasFile) add(fileName + " is not in the pilot folder");
+        return "[" + section + "]" + (pilot.displayName.empty() ? "" : " " + pilot.displayName) + " (" +
+               what + ")";
+    }
+};
+
 // Appends a section for the pilot after the list's count sections.
 void appendPilot(IniFile* ini, int32_t number, const KeptPilot& pilot) {
     char section[32];
@@ -104,6 +127,26 @@ void appendPilot(IniFile* ini, int32_t number, const KeptPilot& pilot) {
     ini->iniSetString(section, "DisplayName", pilot.displayName.c_str());
     ini->iniSetString(section, "Filename", pilot.fileName.c_str());
     ini->iniSetInt(section, "PilotID", pilot.id);
+}
+
+bool sameFile(const std::string& a, const std::string& b) { return strEqual(a.c_str(), b.c_str(), 0) != 0; }
+
+// The current pilot after a repair: the list's own when a pilot of the new list with a file holds its
+// id (a pilot taken again from its file gets the id it had when the list gave its pilots their ids in
+// order); else the pilot taken again under the name of the section that held the id; else the first
+// pilot taken again.
+int32_t currentAfterRepair(int32_t current, const std::vector<ListedSection>& sections,
+                           const std::vector<KeptPilot>& restored) {
+    for (const ListedSection& listed : sections)
+        if (listed.fileExists && listed.pilot.id == current) return current;
+    for (const KeptPilot& pilot : restored)
+        if (pilot.id == current) return current;
+    for (const ListedSection& listed : sections) {
+        if (!listed.hasId || listed.pilot.id != current || listed.pilot.displayName.empty()) continue;
+        for (const KeptPilot& pilot : restored)
+            if (pilot.displayName == listed.pilot.displayName) return pilot.id;
+    }
+    return restored.empty() ? current : restored.front().id;
 }
 
 }  // namespace
@@ -117,8 +160,10 @@ int FrontpageScreen::repairPilotList() {
     std::string listName;
     std::string unreadable;
     std::vector<std::string> named;
-    std::vector<KeptPilot> restored;  // pilots the list named no more, taken from their files
-    std::string notRestored;          // pilot files that could not be read for that
+    std::vector<KeptPilot> restored;     // pilots the list named no more, taken from their files
+    std::vector<ListedSection> dropped;  // sections left out: they named no pilot file and lacked a key
+    std::string notRestored;             // pilot files that could not be read for that
+    std::string currentName;             // the current pilot's DisplayName after a repair
     {
         PilotList list(mmg);
         IniFile* ini = list.ini();
@@ -130,69 +175,90 @@ int FrontpageScreen::repairPilotList() {
             int32_t nextId = pilotNextFreeId(ini);
             int changed = 0;
             const int32_t count = ini->iniCountSections(kPilotSectionPattern);
-            std::vector<KeptPilot> listed;
+            std::vector<ListedSection> sections;
             for (int32_t i = 1; i <= count; ++i) {
                 char section[32];
                 formatChecked(section, sizeof section, kPilotSectionPattern, "d", i);
-                char path[kPilotPathSize] = {};
-                list.sectionFile(section, path);
-                // Only a file counts: a section without a Filename names no file.
-                if (path[0] == 0 || !fileExists(path, 0)) continue;
-                ++found;
-                char fileName[kPilotPathSize];
-                named.emplace_back(pathGetFileName(path, fileName, sizeof fileName));
-                if (!ini->iniKeyExists(section, "PilotID")) {
-                    ini->iniSetInt(section, "PilotID", nextId++);
-                    changed = 1;
-                }
-                char name[2 * kPilotTextSize] = {};
-                ini->iniGetString(section, "DisplayName", "", name, sizeof name);
+                ListedSection listed;
+                listed.section = section;
+                char text[2 * kPilotTextSize] = {};
+                ini->iniGetString(section, "DisplayName", "", text, sizeof text);
+                listed.pilot.displayName = text;
+                listed.hasName = text[0] != 0;
                 char listedFile[kPilotPathSize] = {};
                 ini->iniGetString(section, "Filename", "", listedFile, sizeof listedFile);
-                listed.push_back(KeptPilot{listedFile, name, ini->iniGetInt(section, "PilotID", -1)});
-            }
-            // A list that could not be read whole, or that names none of the pilot files, loses the
-            // player's pilots: the pilot files it does not name are listed again, each under the name
-            // its record holds. A damaged list is written anew from the pilots it still names whose
-            // files exist, then those.
-            if (!unreadable.empty() || found == 0) {
-                for (const std::string& file : pilotFilesIn(folder)) {
-                    bool isListed = false;
-                    for (const std::string& name : named)
-                        isListed = isListed || strEqual(name.c_str(), file.c_str(), 0);
-                    if (isListed) continue;
-                    char path[kPilotPathSize];
-                    pathMakeFileName(folder, file.c_str(), "plt", path, sizeof path);
-                    auto* record = static_cast<PilotProfile*>(modAlloc(sizeof(PilotProfile)));
-                    std::string why;
-                    if (record != nullptr && fmg != nullptr && pilotReadFile(fmg, path, *record, &why)) {
-                        char displayName[2 * kPilotTextSize];
-                        pilotDisplayName(txt.get(), *record, displayName, sizeof displayName);
-                        restored.push_back(KeptPilot{file, displayName, 0});
-                    } else {
-                        notRestored += (notRestored.empty() ? "" : ", ") + file + " (" +
-                                       (why.empty() ? std::string("it cannot be read") : why) + ")";
+                listed.pilot.fileName = listedFile;
+                listed.hasFile = listedFile[0] != 0;
+                char path[kPilotPathSize] = {};
+                list.sectionFile(section, path);
+                char fileName[kPilotPathSize] = {};
+                if (path[0] != 0) listed.fileName = pathGetFileName(path, fileName, sizeof fileName);
+                // Only a file counts: a section without a Filename names no file.
+                listed.fileExists = path[0] != 0 && fileExists(path, 0);
+                if (listed.fileExists) {
+                    ++found;
+                    named.push_back(listed.fileName);
+                    if (!ini->iniKeyExists(section, "PilotID")) {
+                        ini->iniSetInt(section, "PilotID", nextId++);
+                        changed = 1;
                     }
-                    modFree(record);
                 }
+                char id[32] = {};
+                ini->iniGetString(section, "PilotID", "", id, sizeof id);
+                listed.hasId = id[0] != 0;
+                listed.pilot.id = ini->iniGetInt(section, "PilotID", -1);
+                if (listed.incomplete()) dropped.push_back(listed);
+                sections.push_back(listed);
             }
-            if (!restored.empty()) {
-                int32_t current = ini->iniGetInt("CurrentPilot", "PilotID", -1);
+            // The pilot files the list does not name are listed again, each under the name its record
+            // holds, in the order of their names (the order in which the list gave its pilots their
+            // files and ids): a list cut short, damaged or naming none of the files loses no pilot.
+            for (const std::string& file : pilotFilesIn(folder)) {
+                bool isListed = false;
+                for (const std::string& name : named) isListed = isListed || sameFile(name, file);
+                if (isListed) continue;
+                char path[kPilotPathSize];
+                pathMakeFileName(folder, file.c_str(), "plt", path, sizeof path);
+                auto* record = static_cast<PilotProfile*>(modAlloc(sizeof(PilotProfile)));
+                std::string why;
+                if (record != nullptr && fmg != nullptr && pilotReadFile(fmg, path, *record, &why)) {
+                    char displayName[2 * kPilotTextSize];
+                    pilotDisplayName(txt.get(), *record, displayName, sizeof displayName);
+                    restored.push_back(KeptPilot{file, displayName, 0});
+                } else {
+                    notRestored += (notRestored.empty() ? "" : ", ") + file + " (" +
+                                   (why.empty() ? std::string("it cannot be read") : why) + ")";
+                }
+                modFree(record);
+            }
+            // A damaged list is written anew from the pilots it still names whose files exist; a list
+            // with sections that are no pilots, without them; then the pilots taken again follow.
+            if (!restored.empty() || !dropped.empty() || (!unreadable.empty() && found > 0)) {
+                const int32_t current = ini->iniGetInt("CurrentPilot", "PilotID", -1);
+                std::vector<KeptPilot> kept;
+                for (const ListedSection& listed : sections)
+                    if (unreadable.empty() ? !listed.incomplete() : listed.fileExists)
+                        kept.push_back(listed.pilot);
                 int32_t number = count;
                 if (!unreadable.empty()) {
                     ini->iniClear();
                     number = 0;
-                    for (const KeptPilot& pilot : listed) appendPilot(ini, ++number, pilot);
+                } else if (!dropped.empty()) {
+                    for (const ListedSection& listed : sections)
+                        ini->iniRemoveSection(listed.section.c_str());
+                    number = 0;
                 }
-                bool currentListed = false;
-                for (const KeptPilot& pilot : listed) currentListed = currentListed || pilot.id == current;
+                if (number == 0)
+                    for (const KeptPilot& pilot : kept) appendPilot(ini, ++number, pilot);
                 for (KeptPilot& pilot : restored) {
                     pilot.id = nextId++;
                     appendPilot(ini, ++number, pilot);
                 }
-                // The list's current pilot stays; without one the first pilot taken from its file is.
-                if (!currentListed) current = restored.front().id;
-                ini->iniSetInt("CurrentPilot", "PilotID", current);
+                const int32_t now = currentAfterRepair(current, sections, restored);
+                ini->iniSetInt("CurrentPilot", "PilotID", now);
+                for (const std::vector<KeptPilot>* pilots : {&kept, &restored})
+                    for (const KeptPilot& pilot : *pilots)
+                        if (pilot.id == now && currentName.empty()) currentName = pilot.displayName;
                 changed = 1;
                 found += static_cast<int>(restored.size());
             }
@@ -201,41 +267,62 @@ int FrontpageScreen::repairPilotList() {
                 dbgPrint("Frontpage: the pilot list cannot be written");
         }
     }
-    // The pilot files that the list does not name stay in the folder as they are.
+    // The pilot files that could not be listed again stay in the folder as they are.
     std::string unlisted;
     for (const std::string& file : pilotFilesIn(folder)) {
         bool listed = false;
-        for (const std::string& name : named) listed = listed || strEqual(name.c_str(), file.c_str(), 0);
-        for (const KeptPilot& pilot : restored)
-            listed = listed || strEqual(pilot.fileName.c_str(), file.c_str(), 0);
+        for (const std::string& name : named) listed = listed || sameFile(name, file);
+        for (const KeptPilot& pilot : restored) listed = listed || sameFile(pilot.fileName, file);
         if (!listed) unlisted += (unlisted.empty() ? "" : ", ") + file;
     }
+    const bool noneNamed = found == static_cast<int>(restored.size());  // no section named a pilot file
     if (found == 0) {
         dbgPrint("Frontpage: no pilot file found; creating the default pilot");
         pilotCreateDefault();
     }
-    if (!unreadable.empty() || !restored.empty() || (found == 0 && !unlisted.empty())) {
-        std::string text = "the pilot list " + listName +
-                           (unreadable.empty() ? " names none of the pilot files"
-                                               : " could not be read (" + unreadable + ")");
+    if (!unreadable.empty() || !restored.empty() || !dropped.empty() || (found == 0 && !unlisted.empty())) {
+        std::string droppedText;
+        for (const ListedSection& listed : dropped)
+            droppedText += (droppedText.empty() ? "" : ", ") + listed.lacks();
+        std::string text = "the pilot list " + listName;
         char listFile[kPilotPathSize] = {};
         pathGetFileName(listName.c_str(), listFile, sizeof listFile);
-        std::string box = "the pilot list " + std::string(listFile) +
-                          (unreadable.empty() ? " named none of the pilots" : " could not be read");
+        std::string box = "the pilot list " + std::string(listFile);
+        if (!unreadable.empty()) {
+            text += " could not be read (" + unreadable + ")";
+            box += " could not be read";
+        } else if (noneNamed) {
+            text += " names none of the pilot files";
+            box += " named none of the pilots";
+        } else if (!dropped.empty()) {
+            text += " holds sections that are no pilots: " + droppedText;
+            box += " was incomplete";
+        } else {
+            text += " does not name every pilot file";
+            box += " did not name every pilot";
+        }
+        std::string done;  // what was done, for the box
+        auto did = [&done](const std::string& what) { done += (done.empty() ? ": " : ", ") + what; };
         if (!restored.empty()) {
             std::string pilots;
             for (const KeptPilot& pilot : restored)
                 pilots += (pilots.empty() ? "" : ", ") + pilot.displayName + " (" + pilot.fileName + ")";
             text += "; it lists again the pilots of the pilot files found in the folder: " + pilots;
-            box += ": it was made again from the pilot files";
+            did("it was made again from the pilot files");
+        } else if (!dropped.empty()) {
+            did("the sections that are no pilots were left out");
         }
+        if (!dropped.empty() && (!unreadable.empty() || noneNamed))
+            text += "; the sections that are no pilots are left out: " + droppedText;
+        if (!currentName.empty()) text += "; the current pilot is " + currentName;
         if (found == 0) {
             text += "; a new pilot was made";
-            box += ": a new pilot was made";
+            did("a new pilot was made");
         }
         if (!notRestored.empty()) text += "; pilot files that could not be read: " + notRestored;
         if (!unlisted.empty()) text += "; the pilot files found in the folder are kept: " + unlisted;
-        if (restored.empty()) box += ", the pilot files are kept";
+        if (restored.empty() && dropped.empty()) did("the pilot files are kept");
+        box += done;
         tellPlayer(PlayerNotice::kNotice, text, box);
     }
     return found;

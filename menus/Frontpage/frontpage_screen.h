@@ -34,8 +34,10 @@ public:
     void ExitMenuCode() override;
     int InputEvent(const InputMessage* message) override;
 
-    // The pilot list repair: ids for listed pilots whose file exists and that have none, the list
-    // written back; a default pilot when no listed file exists. The number of pilot files found.
+    // The pilot list repair: ids for listed pilots whose file exists and that have none; sections that
+    // name no pilot file and lack a key left out; the pilot files the list does not name listed again
+    // from their records, the current pilot kept; the list written back when it changed; a default
+    // pilot when no pilot file is listed. The number of pilot files listed.
     int repairPilotList();
 
     MmgInterface* mmg = nullptr;

@@ -38,6 +38,7 @@ void MenuManager::Initialize() {
     menuStack.arrClear();
     history.arrClear();
     queue.init();
+    waitingNotices.clear();
     workingFolder[0] = currentMenuName[0] = defaultMenuName[0] = 0;
     menuDataFile[0] = menuTextFile[0] = sharedBackground[0] = 0;
     ImInterface* im = moduleGlobals().im;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "menus/Shellui/boxes/menu_boxes.h"
 #include "menus/Shellui/message_queue.h"
@@ -124,6 +126,10 @@ public:
     // The two modal popups (boxes/).
     MessageBoxState messageBox;
     InputBoxState inputBoxState;
+    // Notices (boxes of type 1) that no box could show when they were raised: while the menus did not
+    // run (a notice of a flight), or while another notice showed. Each shows in its turn once the menus
+    // run and the notice before it is closed.
+    std::vector<std::string> waitingNotices;
 
     DspInterface* dsp = nullptr;
     InpInterface* inp = nullptr;
@@ -146,6 +152,10 @@ private:
     // the picture presented at once; the boxes' frame time (50 ms without CLK, capped at 200); the
     // modal loop of the message box (0) or the input box (1) until it is answered.
     void closeMessageBoxParts();
+    // A notice kept for later (once: the same text waits only once), and the first one waiting shown
+    // when the menus run and no box is open.
+    void keepNotice(const char* text);
+    void showWaitingNotice();
     void presentNow();
     // An open box's surfaces (and the cursor) brought above everything again: a screen that changes
     // an item's text after it opened a box (a notice while the screen fills its items) raises that

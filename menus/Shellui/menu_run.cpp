@@ -58,6 +58,8 @@ int MenuManager::mnuRunMenus(const char* workFolder, const char* startupName, co
     if (fad != nullptr) fad->fadSetFadeTime(fadeTime);
     if (clk != nullptr) clk->clkReset();
     primaryFadeIn();
+    // What was said while the menus did not run is shown now that they do.
+    showWaitingNotice();
 
     int result = 0;
     for (;;) {
@@ -387,6 +389,9 @@ void MenuManager::waitForFade() {
         if (snd != nullptr) snd->sndUpdate();
         if (inp != nullptr) inp->inpUpdate();
         if (current != nullptr) current->cursorFollowMouse();
+        // A box a screen opened while its menu was loaded stays above the items the screen filled
+        // after it, in the fade's pictures too.
+        raiseOpenBoxes();
         if (dsp != nullptr) dsp->dspUpdate(ms);
         // The window stays alive while the picture fades; closing it ends the wait and the run.
         AppInterface* app = moduleGlobals().app;

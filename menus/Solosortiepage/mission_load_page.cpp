@@ -86,7 +86,7 @@ void MissionLoadPage::Attach(MnuInterface* menus, int itemId) {
 
     char folder[260] = {};
     if (s.mmg != nullptr) s.mmg->mmgGetMissionDirectory(folder, sizeof folder);
-    std::vector<std::string> broken;  // "name (why)" of the files left out for what they hold
+    std::vector<std::string> broken;  // "name (why)" of the files left out: unreadable, or not flyable here
     for (const std::string& name : missionFiles(folder)) {
         MissionParams read{};
         missionParamsInit(&read);
@@ -105,6 +105,14 @@ void MissionLoadPage::Attach(MnuInterface* menus, int itemId) {
         if (!knownType || !knownMap) {
             dbgPrint("Solosortiepage: %s names an aircraft type or theatre that is not installed; not listed",
                      name.c_str());
+            // Said as an unreadable file is: the player sees why a mission of the folder is missing.
+            const std::string type = "its aircraft type " + std::string(read.aircraftTypeName);
+            const std::string map = "its theatre " + std::string(read.mapName);
+            broken.push_back(name + " (" +
+                             (!knownType && !knownMap ? type + " and " + map + " are"
+                              : !knownType            ? type + " is"
+                                                      : map + " is") +
+                             " not installed)");
             continue;
         }
         fileNames.push_back(name);
@@ -118,9 +126,9 @@ void MissionLoadPage::Attach(MnuInterface* menus, int itemId) {
         }
         tellPlayer(PlayerNotice::kNotice,
                    "the single-mission list leaves out mission files of " + std::string(folder) +
-                       " that cannot be read: " + files,
+                       " that cannot be flown: " + files,
                    broken.size() == 1 ? "the mission file " + broken[0] + " is not listed"
-                                      : "these mission files cannot be read and are not listed: " + names);
+                                      : "these mission files cannot be flown and are not listed: " + names);
     }
 
     if (!fileNames.empty()) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -245,6 +246,102 @@ TEST(BindingsMapFile, ADamagedMapIsUsedButNeverSavedOver) {
     ASSERT_EQ(whole.ctl->ctlLoadBindings("Default.ini", 1), 1);
     EXPECT_FALSE(logSays(whole.core.log, "could not be read whole"));
     EXPECT_EQ(whole.ctl->ctlSaveBindings("Default"), 1);
+}
+
+// Saving over the player's map file writes it only when a control means something else than the
+// file says, and then only the lines of what changed: the sample map's comments, number forms
+// ("1000", not "1000.000000"), layout and keys left at their defaults stay. A machine without the
+// map's joystick keeps its bindings, so its save changes nothing either.
+TEST(BindingsMapFile, SavingOverAMapChangesOnlyWhatChanged) {
+    std::ifstream in(SAMPLE_CONTROL_MAP, std::ios::binary);
+    const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string rudder =
+        "AxisControl=RUDDER\r\nMaxValue=1000\r\nMinValue=-1000\r\nAllowKeyControl=TRUE\r\n"
+        "IncreaseControl=RUDDER_RIGHT\r\nDecreaseControl=RUDDER_LEFT\r\nKeyControlRate=2\r\n"
+        "SelfCenterRate=1\r\n";
+    const struct {
+        const char* what;
+        const char* script;  // the machine's controllers
+        std::function<void(CtlInterface*)> change;
+        std::string from, to;  // the text that the save replaces (none: the file is not written)
+    } cases[] = {
+        {"nothing", kStickWithHat, [](CtlInterface*) {}, "", ""},
+        {"nothing, without the joystick", "", [](CtlInterface*) {}, "", ""},
+        {"a key for the gear", kStickWithHat,
+         [](CtlInterface* ctl) {
+             const ControlDescriptor h{kControlKey, 0, 35, 1};
+             ctl->ctlRemoveBindings(ctl->ctlFindControl("GEAR"), nullptr);
+             ctl->ctlAddBinding(ctl->ctlFindControl("GEAR"), &h);
+         },
+         "\r\nGEAR=G\r\n", "\r\nGEAR=H\r\n"},
+        {"the guns' second binding gone", kStickWithHat,
+         [](CtlInterface* ctl) {
+             const int32_t guns = ctl->ctlFindControl("FIRE_GUN");
+             const ControlDescriptor space = *ctl->ctlGetBoundInput(guns);
+             ctl->ctlRemoveBindings(guns, nullptr);
+             ctl->ctlAddBinding(guns, &space);
+         },
+         "[ControlSet002]\r\nFIRE_GUN=JOYSTICK01_BUTTON01\r\n", "[ControlSet002]\r\nFIRE_GUN=\r\n"},
+        {"the throttle's key rate", kStickWithHat,
+         [](CtlInterface* ctl) {
+             RangedControlParams p{};
+             ctl->ctlGetRangedParams(ctl->ctlFindControl("THROTTLE"), &p);
+             p.keyControlRate = 0.25f;
+             ctl->ctlSetRangedParams(ctl->ctlFindControl("THROTTLE"), &p);
+         },
+         "THROTTLE_DOWN\r\nKeyControlRate=0.5\r\n", "THROTTLE_DOWN\r\nKeyControlRate=0.25\r\n"},
+        {"the rudder's saturation, a key its section lacks", kStickWithHat,
+         [](CtlInterface* ctl) { ctl->ctlSetRangedSaturation(ctl->ctlFindControl("RUDDER"), 80); }, rudder,
+         rudder + "Saturation=80\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BindingsHost host(c.script);
+        host.core.dir.write("Controls/Mine.ini", sample);
+        host.ctl->ctlClearBindings();
+        ASSERT_EQ(host.ctl->ctlLoadBindings("Mine.ini", 1), 1);
+        c.change(host.ctl);
+        ASSERT_EQ(host.ctl->ctlSaveBindings("Mine"), 1);
+        std::string expected = sample;
+        if (!c.from.empty()) {
+            const size_t at = expected.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.from;
+            expected.replace(at, c.from.size(), c.to);
+        }
+        EXPECT_EQ(host.core.dir.read("Controls/Mine.ini"), expected);
+        EXPECT_EQ(
+            logSays(host.core.log, "...Control Map File Mine holds the controls as they are; not written"),
+            c.from.empty());
+        // What was saved reads back as the controls were.
+        const Snapshot saved = snapshot(host.ctl);
+        host.ctl->ctlClearBindings();
+        ASSERT_EQ(host.ctl->ctlLoadBindings("Mine.ini", 1), 1);
+        const Snapshot read = snapshot(host.ctl);
+        ASSERT_EQ(read.controls.size(), saved.controls.size());
+        for (size_t i = 0; i < saved.controls.size(); ++i)
+            EXPECT_EQ(read.controls[i].bindings, saved.controls[i].bindings) << saved.controls[i].name;
+        ASSERT_EQ(read.ranged.size(), saved.ranged.size());
+        for (size_t i = 0; i < saved.ranged.size(); ++i)
+            EXPECT_EQ(std::memcmp(&read.ranged[i], &saved.ranged[i], sizeof(RangedControlParams)), 0) << i;
+    }
+}
+
+// A file there of other controls (a save under the name of another map) would read as another map
+// whatever were set in it: it is written anew, and reads back as the controls saved.
+TEST(BindingsMapFile, AFileOfOtherControlsIsWrittenAnew) {
+    BindingsHost host(kStickWithHat);
+    host.core.dir.write("Controls/Other.ini", "; another map\r\n[ControlSet001]\r\nEXTRA=K\r\nGEAR=G\r\n"
+                                              "[RangedControl001]\r\nAxisControl=EXTRA\r\n");
+    const Snapshot saved = snapshot(host.ctl);
+    ASSERT_EQ(host.ctl->ctlSaveBindings("Other"), 1);
+    EXPECT_EQ(host.core.dir.read("Controls/Other.ini").find("EXTRA"), std::string::npos);
+    host.ctl->ctlClearBindings();
+    ASSERT_EQ(host.ctl->ctlLoadBindings("Other.ini", 1), 1);
+    const Snapshot read = snapshot(host.ctl);
+    ASSERT_EQ(read.controls.size(), saved.controls.size());
+    for (size_t i = 0; i < saved.controls.size(); ++i)
+        EXPECT_EQ(read.controls[i].name, saved.controls[i].name);
+    EXPECT_EQ(read.ranged.size(), saved.ranged.size());
 }
 
 // The remap popup makes every control from the template (Default.bak, with the reserve flag) and then

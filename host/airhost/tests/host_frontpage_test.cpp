@@ -3,7 +3,10 @@
 // back (the network layer unloaded and the instant-action module loaded again), a new pilot made
 // through the new-pilot popup, a pilot folder without pilot files repaired, the pilot record's
 // callsign, photo and pages, and a new campaign started on the campaign screen, through the base
-// screen and the hangar to its flight.
+// screen and the hangar to its flight; a pilot list cut short, a damaged pilot file's box over the
+// pilot record (in the pictures of its fade-in too), and a notice of a flight shown when the menus are
+// back.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -32,6 +35,37 @@ Script& type(Script& s, int frame, const std::string& letters) {
     return s.line(frame + 2 * static_cast<int>(letters.size()), "key tap RETURN");
 }
 
+// The notice box's line is drawn about y = 295 across the middle of the 800 x 600 menus; the part of
+// the box above it is its panel alone. The brightest channel-minimum of a rectangle of a picture.
+int brightest(const testkit::Picture& picture, int left, int top, int right, int bottom) {
+    int most = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = picture.at(x, y);
+            most = std::max(most, static_cast<int>(std::min({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF})));
+        }
+    return most;
+}
+int boxLine(const testkit::Picture& picture) { return brightest(picture, 150, 284, 650, 306); }
+int aboveBoxLine(const testkit::Picture& picture) { return brightest(picture, 150, 228, 650, 282); }
+
+// The screenshot the run wrote last, as its log names it ("" before the first), as a path.
+std::string lastShot(const Walk& walk) {
+    constexpr const char* kSaid = "Airhost: screenshot Screenshots\\";
+    for (auto line = walk.log.rbegin(); line != walk.log.rend(); ++line)
+        if (line->rfind(kSaid, 0) == 0) return walk.shots + "/" + line->substr(std::strlen(kSaid));
+    return {};
+}
+
+// The first frame whose log holds the text (-1 while none does), kept by a walk's `each`.
+struct FirstSaid {
+    std::string text;
+    int64_t frame = -1;
+    void look(const Walk& walk, int64_t now) {
+        if (frame < 0 && logged(walk, text) > 0) frame = now;
+    }
+};
+
 TEST(HostFrontpage, TheMainMenuShowsItsModesAndQuitEndsTheGame) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
@@ -39,7 +73,7 @@ TEST(HostFrontpage, TheMainMenuShowsItsModesAndQuitEndsTheGame) {
     fs::remove(game.file("Pilots/Pilot001.plt"));
     {
         std::ofstream(game.file("Pilots/Pilots.ini"), std::ios::binary)
-            << "[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\n";
+            << "[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n";
     }
     Walk walk;
     walk.wanted = {120};
@@ -230,7 +264,8 @@ TEST(HostFrontpage, ThePilotRecordKeepsTheCallsignAndPhotoAndShowsBothPages) {
 }
 
 // A pilot file cut short, opened on the pilot record: the notice box names the file, and none of the
-// record's items, filled after the box opened, is drawn over it (a stray score stood above its line).
+// record's items, filled after the box opened, is drawn over it (a stray score stood above its line),
+// in the pictures of the fade-in as in those after it.
 TEST(HostFrontpage, ADamagedPilotFileIsNamedInItsBoxOverThePilotRecord) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
@@ -238,23 +273,49 @@ TEST(HostFrontpage, ADamagedPilotFileIsNamedInItsBoxOverThePilotRecord) {
     ASSERT_EQ(whole.size(), kPilotProfileSize);
     game.write("Pilots/Pilot001.plt", whole.substr(0, 1000));
     Walk walk;
-    walk.wanted = {200};
+    walk.every = 1;  // every picture of the fade-in
+    FirstSaid notice{"Notice: the pilot file Pilots\\Pilot001.plt could not be read"};
+    int looked = 0, covered = 0;
+    std::string worst;
+    testkit::Picture last;
+    std::string seen;
+    walk.each = [&](ImInterface*, int64_t frame) {
+        notice.look(walk, frame);
+        // The pictures taken once the box was open (the one of this frame is written before this call);
+        // each is removed once looked at, so that a picture a frame takes little room.
+        const std::string shot = lastShot(walk);
+        if (shot.empty() || shot == seen) return;
+        seen = shot;
+        testkit::Picture picture;
+        const bool wanted = notice.frame >= 0 && frame > notice.frame && frame <= notice.frame + 60 &&
+                            testkit::readGoldenPicture(shot, &picture) && picture.width == 800;
+        fs::remove(shot);
+        if (!wanted) return;
+        const int line = boxLine(picture), above = aboveBoxLine(picture);
+        if (line < 40) return;  // the darkest pictures of the fade
+        ++looked;
+        if (above * 2 > line) {
+            ++covered;
+            worst = shot + ": line " + std::to_string(line) + ", above it " + std::to_string(above);
+        }
+        last = std::move(picture);
+    };
     Script script = toTheMainMenu();
     script.click(140, kColumnX, kPilotsY).to(150, 790, 590);
     ASSERT_EQ(runWalk(game, script.text(), 260, walk), 0);
     EXPECT_EQ(logged(walk, "Notice: the pilot file Pilots\\Pilot001.plt could not be read (it is cut short: "
                            "1000 bytes of 23812)"),
               1u);
-    ASSERT_EQ(walk.pictures.size(), 1u);
-    const testkit::Picture& picture = walk.pictures[0];
-    ASSERT_EQ(picture.width, 800);
-    // The box's line is drawn white about y = 295 across the middle; the part of the box above it is
-    // its panel alone.
+    EXPECT_GT(looked, 30) << "the fade-in's pictures and those after it";
+    EXPECT_EQ(covered, 0) << "something drawn over the box above its line, " << worst;
+    ASSERT_EQ(last.width, 800);
+    // Once the fade is over, the box's line is drawn white about y = 295 across the middle; the part
+    // of the box above it is its panel alone.
     auto bright = [&](int left, int top, int right, int bottom) {
         int count = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x) {
-                const uint32_t p = picture.at(x, y);
+                const uint32_t p = last.at(x, y);
                 if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) ++count;
             }
         return count;
@@ -262,6 +323,102 @@ TEST(HostFrontpage, ADamagedPilotFileIsNamedInItsBoxOverThePilotRecord) {
     EXPECT_GT(bright(150, 284, 650, 306), 100) << "the box's line";
     EXPECT_EQ(bright(150, 228, 650, 282), 0) << "nothing drawn over the box above its line";
     EXPECT_EQ(fileText(game.file("Pilots/Pilot001.plt")), whole.substr(0, 1000)) << "the file is kept";
+}
+
+// The pilot list as the game writes it once the player made a pilot beside the sample one, cut short
+// at a line: the main menu lists the player's pilot again from its file with its id, keeps it current
+// and says so in its box; the pilot record shows the player's record, and choosing the player's name
+// keeps the player's id current.
+TEST(HostFrontpage, APilotListCutShortKeepsThePlayersPilot) {
+    const std::string whole =
+        "[CurrentPilot]\r\nPilotID=2\r\n\r\n"
+        "[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n\r\n"
+        "[Pilot002]\r\nDisplayName=Cy Moss\r\nFilename=Pilot002.plt\r\nPilotID=2\r\n";
+    const struct {
+        const char* name;
+        size_t cut;
+        const char* said;
+    } cases[] = {
+        {"before the player's Filename", whole.find("Filename=Pilot002"),
+         "Notice: the pilot list Pilots\\Pilots.ini holds sections that are no pilots: [Pilot002] Cy Moss "
+         "(no "
+         "Filename, no PilotID); it lists again the pilots of the pilot files found in the folder: Cy Moss "
+         "(Pilot002.plt); the current pilot is Cy Moss"},
+        {"before the player's section", whole.find("[Pilot002]"),
+         "Notice: the pilot list Pilots\\Pilots.ini does not name every pilot file; it lists again the "
+         "pilots "
+         "of the pilot files found in the folder: Cy Moss (Pilot002.plt); the current pilot is Cy Moss"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir game;
+        sampleGameWithOwnOptions(game);
+        PilotProfile pilot{};
+        std::strcpy(pilot.lastName, "Moss");
+        std::strcpy(pilot.firstName, "Cy");
+        std::strcpy(pilot.callsign, "Heron");
+        std::string bytes(kPilotProfileSize, '\0');
+        pilotProfileEncode(pilot, reinterpret_cast<uint8_t*>(bytes.data()));
+        game.write("Pilots/Pilot002.plt", bytes);
+        game.write("Pilots/Pilots.ini", whole.substr(0, c.cut));
+        Walk walk;
+        walk.wanted = {120};  // the main menu with its box
+        Script script = toTheMainMenu();
+        script.line(130, "key tap SPACE");  // the box closes
+        script.click(140, kColumnX, kPilotsY)
+            .choose(220, 170, 123, 2)  // the roster: the player's name
+            .click(280, 680, 569)      // back
+            .click(360, kColumnX, kQuitY);
+        ASSERT_EQ(runWalk(game, script.text(), 600, walk), 0);
+        EXPECT_EQ(logged(walk, c.said), 1u);
+        EXPECT_EQ(logged(walk, "Logbookpage: the current pilot's record cannot be read"), 0u);
+        const std::string list = fileText(game.file("Pilots/Pilots.ini"));
+        EXPECT_NE(list.find("[CurrentPilot]\r\nPilotID=2\r\n"), std::string::npos) << list;
+        EXPECT_NE(list.find("[Pilot002]\r\nDisplayName=Cy Moss\r\nFilename=Pilot002.plt\r\nPilotID=2\r\n"),
+                  std::string::npos)
+            << list;
+        const std::string record = fileText(game.file("Pilots/Pilot002.plt"));
+        ASSERT_EQ(record.size(), kPilotProfileSize);
+        PilotProfile read{};
+        pilotProfileDecode(reinterpret_cast<const uint8_t*>(record.data()), read);
+        EXPECT_STREQ(read.lastName, "Moss") << "the player's record";
+        ASSERT_EQ(walk.pictures[0].width, 800);
+        EXPECT_GT(boxLine(walk.pictures[0]), 200) << "the box's line on the main menu";
+    }
+}
+
+// A pilot file cut short, met at the end of an instant-action flight (its record cannot take the
+// flight): the notice waits for the menus, and the debriefing shows it in its box.
+TEST(HostFrontpage, ANoticeOfTheFlightShowsWhenTheMenusAreBack) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    game.write("Pilots/Pilot001.plt", fileText(game.file("Pilots/Pilot001.plt")).substr(0, 690));
+    Walk walk;
+    FirstSaid shown{"...a waiting notice is shown: The pilot file Pilot001.plt could not be read"};
+    testkit::Picture box;
+    std::string before;  // the last picture before the box
+    walk.each = [&](ImInterface*, int64_t frame) {
+        shown.look(walk, frame);
+        // The first picture taken after the box opened.
+        const std::string shot = lastShot(walk);
+        if (shown.frame >= 0 && frame > shown.frame && box.width == 0 && !shot.empty() && shot != before)
+            testkit::readGoldenPicture(shot, &box);
+        if (shown.frame < 0) before = shot;
+    };
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kInstantY);
+    HostOptions start;
+    start.flightSeconds = 3;
+    ASSERT_EQ(runWalk(game, script.text(), 600, walk, start), 0);
+    EXPECT_GE(logged(walk, "Flightgroup: formation "), 1u) << "the flight loaded";
+    EXPECT_EQ(logged(walk, "...the notice waits for the message box: The pilot file Pilot001.plt could not "
+                           "be read: it is kept, and flights are not recorded in it"),
+              1u);
+    EXPECT_EQ(logged(walk, "message box not available"), 0u);
+    EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
+    ASSERT_GE(shown.frame, 0) << "the notice was shown";
+    ASSERT_EQ(box.width, 800);
+    EXPECT_GT(boxLine(box), 200) << "the box's line over the debriefing";
 }
 
 // New campaign, accept, a save name typed in the box, the base screen (typed at a character a frame

@@ -244,6 +244,67 @@ TEST(HostOptions, TheThrottleTakesAKeyPairFromTheControlsPage) {
     EXPECT_NE(map.find("THROTTLE_DOWN=LBRACKET\r\n"), std::string::npos);
 }
 
+// The lines of a text, each with its line end.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        const size_t next = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(at, next - at));
+        at = next;
+    }
+    return lines;
+}
+
+// The control map is written only when a control changed, and then only the lines of what changed
+// differ from the file read (its comments, number forms and layout stay): a visit of the options
+// screen, and of its controls page whose sliders stand as the map has them (Sensitivity 80 gives the
+// map's saturation of 95), leaves the map as it was; a key captured for the throttle changes its two
+// lines and those of the controls that held the keys.
+TEST(HostOptions, TheControlMapIsWrittenOnlyWhenAControlChanged) {
+    const struct {
+        const char* name;
+        std::function<void(Script&)> walk;
+        std::vector<std::string> changed;  // the lines that differ afterwards, as they read then
+    } cases[] = {
+        {"the options screen and back", [](Script& s) { s.click(160, 120, 562); }, {}},
+        {"the controls page and back",
+         [](Script& s) { s.click(160, 463, 70).to(176, 770, 20).click(220, 120, 562); },
+         {}},
+        {"a key pair captured for the throttle",
+         [](Script& s) {
+             s.click(160, 463, 70).click(200, 500, 227).line(230, "key tap LBRACKET").click(260, 120, 562);
+         },
+         // The keys' earlier controls lose them.
+         {"THROTTLE_UP=RBRACKET\r\n", "THROTTLE_DOWN=LBRACKET\r\n", "NEXT_GROUND_WEAPON=\r\n",
+          "PREVIOUS_GROUND_WEAPON=\r\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir game;
+        gameWithOwnControls(game);
+        std::string options = fileText(game.file("Options.ini"));
+        const size_t at = options.find("Sensitivity=50");
+        ASSERT_NE(at, std::string::npos);
+        options.replace(at, std::strlen("Sensitivity=50"), "Sensitivity=80");
+        game.write("Options.ini", options);
+        const std::string before = fileText(game.file("Controls/Default.ini"));
+        Walk walk;
+        Script script = toTheOptions();
+        c.walk(script);
+        script.line(320, "close");
+        ASSERT_EQ(runWalk(game, script.text(), 340, walk), 0);
+        EXPECT_EQ(logged(walk, "...attempting to open OptionsMenu file..."), 1u);
+        const std::vector<std::string> was = linesOf(before);
+        const std::vector<std::string> now = linesOf(fileText(game.file("Controls/Default.ini")));
+        ASSERT_EQ(now.size(), was.size());
+        std::vector<std::string> changed;
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i] != was[i]) changed.push_back(now[i]);
+        EXPECT_EQ(changed, c.changed);
+    }
+}
+
 // The option file's music level reaches the sound module before the menus start: at 0 the menu music
 // is silent.
 TEST(HostOptions, TheStoredMusicLevelAppliesFromTheStart) {

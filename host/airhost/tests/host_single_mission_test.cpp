@@ -4,7 +4,9 @@
 // Fly flies it with the sample game's real flight engine. The choices stay in the option file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -91,6 +93,37 @@ TEST(HostSingleMission, TheLoadPageFliesTheStoredMission) {
     EXPECT_EQ(logged(walk, "Solosortiepage: creating a mission"), 0u);
     EXPECT_EQ(logged(walk, "Theatre SELKIE: "), 1u) << "the flight loaded the mission's theatre";
     EXPECT_GT(logged(walk, "Flightgroup: formation "), 1u) << "with the stored mission's several flights";
+}
+
+// A mission file of the folder whose aircraft type is not installed is left out of the list, and the
+// player is told which file and why (a notice and the box), as of a file that cannot be read.
+TEST(HostSingleMission, AMissionOfATypeNotInstalledIsNamed) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    const fs::path missions = fs::path(game.path()) / "Missions";
+    fs::remove(missions);
+    fs::create_directory(missions);
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(AIRHOST_GAME_DIR) / "Missions"))
+        fs::create_symlink(entry.path(), missions / entry.path().filename());
+    std::string mission = fileText(game.file("Missions/SelkieStrike.MSN"));
+    const size_t at = mission.find("AircraftType=Swift", mission.find("[MissionHeader]"));
+    ASSERT_NE(at, std::string::npos);
+    mission.replace(at, std::strlen("AircraftType=Swift"), "AircraftType=Zeppelin");
+    game.write("Missions/Zeppelin.MSN", mission);
+    Walk walk;
+    walk.wanted = {220};  // the load page with the box
+    ASSERT_EQ(runWalk(game, toTheScreen().to(200, 790, 590).text(), 240, walk), 0);
+    EXPECT_EQ(logged(walk, "Notice: the single-mission list leaves out mission files of Missions that cannot "
+                           "be flown: Zeppelin.MSN (its aircraft type ZEPPELIN is not installed)"),
+              1u);
+    ASSERT_EQ(walk.pictures[0].width, 800);
+    int line = 0;  // the brightest pixel of the box's line across the middle
+    for (int y = 284; y < 306; ++y)
+        for (int x = 150; x < 650; ++x) {
+            const uint32_t p = walk.pictures[0].at(x, y);
+            line = std::max(line, static_cast<int>(std::min({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF})));
+        }
+    EXPECT_GT(line, 200) << "the box's line";
 }
 
 }  // namespace

@@ -74,11 +74,13 @@ struct Walk {
     // Called at the start of every frame with the core's interface manager: a test that reads a
     // module's state while the run goes on.
     std::function<void(ImInterface* im, int64_t frame)> each;
+    // The frames between screenshots (the wanted frames are among them).
+    int64_t every = kShotEvery;
 };
 
 inline std::string shotAt(const Walk& walk, int64_t frame) {
     char name[32];
-    std::snprintf(name, sizeof name, "/shot%05d.bmp", static_cast<int>(frame / kShotEvery) - 1);
+    std::snprintf(name, sizeof name, "/shot%05d.bmp", static_cast<int>(frame / walk.every) - 1);
     return walk.shots + name;
 }
 
@@ -104,7 +106,7 @@ inline int runWalk(const testkit::TempDir& game, const std::string& script, int6
     options.gameDir = game.path();
     options.headless = true;
     options.frames = frames;
-    options.screenshotEvery = kShotEvery;
+    options.screenshotEvery = walk.every;
     options.inputFile = dir.file("walk.txt");
     if (options.seed < 0) options.seed = walk.seed;
     walk.shots = game.file("Screenshots");

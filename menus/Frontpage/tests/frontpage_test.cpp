@@ -122,7 +122,7 @@ protected:
 TEST_F(FrontpageTest, ThePilotListIsRepairedAndOnlyFilesCount) {
     core.dir.write("Pilots/Pilots.ini",
                    "[Pilot001]\r\nDisplayName=Ann Hale\r\nFilename=Pilot001.plt\r\n"
-                   "[Pilot002]\r\nDisplayName=Bo Lind\r\nFilename=Gone.plt\r\n"
+                   "[Pilot002]\r\nDisplayName=Bo Lind\r\nFilename=Gone.plt\r\nPilotID=2\r\n"
                    "[Pilot003]\r\nDisplayName=Cy Moss\r\nFilename=Pilot003.plt\r\nPilotID=5\r\n"
                    "[Pilot004]\r\nDisplayName=Di Ray\r\nFilename=\r\n"
                    "[Pilot005]\r\nDisplayName=Ed Toll\r\nFilename=Pilot005\r\n"
@@ -132,27 +132,33 @@ TEST_F(FrontpageTest, ThePilotListIsRepairedAndOnlyFilesCount) {
     screen.mmg = mmg;
     EXPECT_EQ(screen.repairPilotList(), 3);
     IniFile list("Pilots\\Pilots.ini", 0, 0, kIniReadReserve);
-    // Two sections without an id get consecutive ids from the next free one; a missing file and an
-    // empty Filename are left as they are, and nothing is renumbered or added.
+    // Two sections without an id get consecutive ids from the next free one; a whole section whose
+    // file is missing stays as it is; a section that names no file and lacks its id is no pilot and
+    // is left out, the sections after it numbered on.
+    ASSERT_EQ(list.iniCountSections("Pilot%03d"), 4);
     EXPECT_EQ(list.iniGetInt("Pilot001", "PilotID", -1), 6);
-    EXPECT_EQ(list.iniGetInt("Pilot005", "PilotID", -1), 7);
+    EXPECT_EQ(list.iniGetInt("Pilot002", "PilotID", -1), 2);
     EXPECT_EQ(list.iniGetInt("Pilot003", "PilotID", -1), 5);
-    EXPECT_FALSE(list.iniKeyExists("Pilot002", "PilotID"));
-    EXPECT_FALSE(list.iniKeyExists("Pilot004", "PilotID"));
-    EXPECT_EQ(list.iniCountSections("Pilot%03d"), 5);
+    EXPECT_EQ(list.iniGetInt("Pilot004", "PilotID", -1), 7);
+    char text[64];
+    EXPECT_STREQ(list.iniGetString("Pilot002", "Filename", "", text, sizeof text), "Gone.plt");
+    EXPECT_STREQ(list.iniGetString("Pilot004", "Filename", "", text, sizeof text), "Pilot005");
+    EXPECT_EQ(list.iniGetInt("CurrentPilot", "PilotID", -1), 5);
+    EXPECT_TRUE(core.log.mentions("[Pilot004] Di Ray (no Filename, no PilotID)"));
 }
 
 TEST_F(FrontpageTest, AListWithoutPilotFilesGetsTheDefaultPilot) {
     // Pilot002's empty Filename names the pilot folder itself, which is no pilot file.
-    core.dir.write("Pilots/Pilots.ini", "[Pilot001]\r\nDisplayName=Ann Hale\r\nFilename=Gone.plt\r\n"
-                                        "[Pilot002]\r\nDisplayName=Bo Lind\r\nFilename=\r\n");
+    core.dir.write("Pilots/Pilots.ini",
+                   "[Pilot001]\r\nDisplayName=Ann Hale\r\nFilename=Gone.plt\r\nPilotID=3\r\n"
+                   "[Pilot002]\r\nDisplayName=Bo Lind\r\nFilename=\r\n");
     screen.mmg = mmg;
     EXPECT_EQ(screen.repairPilotList(), 0);
     IniFile list("Pilots\\Pilots.ini", 0, 0, kIniReadReserve);
-    EXPECT_EQ(list.iniCountSections("Pilot%03d"), 3);
-    EXPECT_FALSE(list.iniKeyExists("Pilot001", "PilotID"));
-    EXPECT_TRUE(core.dir.exists("Pilots/Pilot003.plt"));
-    EXPECT_EQ(list.iniGetInt("CurrentPilot", "PilotID", -1), list.iniGetInt("Pilot003", "PilotID", -2));
+    EXPECT_EQ(list.iniCountSections("Pilot%03d"), 2);
+    EXPECT_EQ(list.iniGetInt("Pilot001", "PilotID", -1), 3) << "a whole section stays without its file";
+    EXPECT_TRUE(core.dir.exists("Pilots/Pilot002.plt"));
+    EXPECT_EQ(list.iniGetInt("CurrentPilot", "PilotID", -1), list.iniGetInt("Pilot002", "PilotID", -2));
     EXPECT_TRUE(core.log.contains("Frontpage: no pilot file found; creating the default pilot"));
 }
 
@@ -237,6 +243,61 @@ TEST_F(FrontpageTest, APilotListThatLostItsPilotsIsMadeAgainFromThePilotFiles) {
         ASSERT_EQ(mnu.calls.size(), 1u);
         EXPECT_NE(mnu.calls[0].find("Pilots.ini"), std::string::npos) << mnu.calls[0];
         EXPECT_NE(mnu.calls[0].find("made again from the pilot files"), std::string::npos) << mnu.calls[0];
+    }
+}
+
+// The list as the game writes it after the player made a pilot beside the sample one, cut short at a
+// line: the player's pilot is listed whole again from its file, keeps its id and stays current, and
+// the player is told (but where only the id was lost, which the repair gives back as before).
+TEST_F(FrontpageTest, APilotListCutShortKeepsThePlayersPilotCurrent) {
+    const std::string whole =
+        "[CurrentPilot]\r\nPilotID=2\r\n\r\n"
+        "[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n\r\n"
+        "[Pilot002]\r\nDisplayName=Cy Moss\r\nFilename=Pilot002.plt\r\nPilotID=2\r\n";
+    auto before = [&whole](const std::string& text, size_t skip = 0) {
+        return whole.substr(0, whole.find(text, whole.find("[Pilot002]")) + skip);
+    };
+    const struct {
+        const char* name;
+        std::string list;
+        bool told;
+    } cases[] = {
+        {"before the player's Filename", before("Filename="), true},
+        {"inside its value", before("Filename=", 12), true},
+        {"before its PilotID", before("PilotID="), false},
+        {"before its DisplayName", before("DisplayName="), true},
+        {"before the player's section", before("[Pilot002]"), true},
+        {"inside the sample pilot's Filename", whole.substr(0, whole.find("Filename=") + 12), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.dir.write("Pilots/Pilots.ini", c.list);
+        core.dir.write("Pilots/Pilot001.plt", pilotFile("Robin", "Hale"));
+        core.dir.write("Pilots/Pilot002.plt", pilotFile("Cy", "Moss"));
+        mnu.calls.clear();
+        core.log.clear();
+        screen.mmg = mmg;
+        EXPECT_EQ(screen.repairPilotList(), 2);
+        IniFile list("Pilots\\Pilots.ini", 0, 0, kIniReadReserve);
+        ASSERT_EQ(list.iniCountSections("Pilot%03d"), 2);
+        const char* names[][2] = {{"Robin Hale", "Pilot001.plt"}, {"Cy Moss", "Pilot002.plt"}};
+        for (int i = 0; i < 2; ++i) {
+            const std::string section = "Pilot00" + std::to_string(i + 1);
+            char text[64];
+            EXPECT_STREQ(list.iniGetString(section.c_str(), "DisplayName", "", text, sizeof text),
+                         names[i][0]);
+            EXPECT_STREQ(list.iniGetString(section.c_str(), "Filename", "", text, sizeof text), names[i][1]);
+            EXPECT_EQ(list.iniGetInt(section.c_str(), "PilotID", -1), i + 1) << section;
+        }
+        EXPECT_EQ(list.iniGetInt("CurrentPilot", "PilotID", -1), 2) << "the player's pilot stays current";
+        // The record is the player's, and choosing the player's name makes the player's id current.
+        PilotProfile record{};
+        ASSERT_EQ(pilotLoadCurrent(&record), 1);
+        EXPECT_STREQ(record.lastName, "Moss");
+        EXPECT_EQ(pilotSectionAtPosition(&list, 2), 2);
+        EXPECT_EQ(core.log.mentions("Notice: the pilot list"), c.told);
+        EXPECT_EQ(mnu.calls.size(), c.told ? 1u : 0u);
+        if (c.told) EXPECT_TRUE(core.log.mentions("; the current pilot is Cy Moss"));
     }
 }
 

@@ -331,7 +331,8 @@ TEST(SetupControlsPage, LeavingThePageKeepsTheStoredNameOfTheSameMap) {
     }
 }
 
-// Leaving the page on a full disk leaves the map as it was, byte for byte, and says why.
+// Leaving the page on a full disk, with the sliders' values to save into the map, leaves the map as
+// it was, byte for byte, and says why.
 TEST(SetupControlsPage, AFullDiskLeavesTheMapAsItWas) {
     testkit::SmallTmpfs disk(64 * 1024);
     if (!disk.available()) GTEST_SKIP() << "no small file system to fill: " << disk.reason();
@@ -344,6 +345,8 @@ TEST(SetupControlsPage, AFullDiskLeavesTheMapAsItWas) {
     host.s.ctl->ctlSetControlFolder(disk.path().c_str());
     host.attach();
     ASSERT_GT(host.s.ctl->ctlGetNumControls(), 0);
+    host.controls.Show();
+    host.controls.Hide();  // the sensitivity of 40 gives every ranged control another saturation
     host.controls.Detach();
     std::ifstream in(fs::path(disk.path()) / "Default.ini", std::ios::binary);
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == before);

@@ -205,7 +205,17 @@ int MenuManager::mnuMessageBox(const char* text, int boxType) {
         return -1;
     }
     if (!messageBox.frame.defined) {
+        // Between runs of the menus (a flight) a notice waits for the next run, which has the box.
+        if (boxType == 1 && startupIni == nullptr) {
+            keepNotice(text);
+            return -1;
+        }
         dbgPrint("...message box not available: %s", logText(text));
+        return -1;
+    }
+    // A notice does not take the place of another one before the player saw it.
+    if (boxType == 1 && messageBox.open && messageBox.closesOnInput) {
+        keepNotice(text);
         return -1;
     }
     char message[kBoxTextSize];
@@ -275,6 +285,29 @@ void MenuManager::mnuCloseMessageBox() {
     closeMessageBoxParts();
     if (current != nullptr) current->uncover();
     presentNow();
+    showWaitingNotice();
+}
+
+void MenuManager::keepNotice(const char* text) {
+    LockScope scope(lock);
+    const std::string notice = text != nullptr ? text : "";
+    for (const std::string& waiting : waitingNotices)
+        if (waiting == notice) return;
+    waitingNotices.push_back(notice);
+    dbgPrint("...the notice waits for the message box: %s", logText(text));
+}
+
+void MenuManager::showWaitingNotice() {
+    std::string notice;
+    {
+        LockScope scope(lock);
+        if (waitingNotices.empty() || !messageBox.frame.defined || messageBox.open || current == nullptr)
+            return;
+        notice = std::move(waitingNotices.front());
+        waitingNotices.erase(waitingNotices.begin());
+    }
+    dbgPrint("...a waiting notice is shown: %s", logText(notice.c_str()));
+    mnuMessageBox(notice.c_str(), 1);
 }
 
 void MenuManager::raiseOpenBoxes() {

@@ -299,6 +299,40 @@ TEST_F(BoxesTest, NoticesReturnAtOnceAndCloseByInputOrByTheScreen) {
     EXPECT_EQ(seen, (std::vector<int>{-1, 1, 0, 0, 1}));
 }
 
+// A notice asked for while the menus do not run (one of a flight) waits for them and shows once they
+// have faded in; a notice asked for while another shows waits until that one is closed.
+TEST_F(BoxesTest, NoticesWaitForTheBoxAndShowInTurn) {
+    EXPECT_EQ(manager.mnuMessageBox("Flight notice.", 1), -1);
+    EXPECT_EQ(manager.mnuMessageBox("Flight notice.", 1), -1);  // the same text waits once
+    EXPECT_EQ(manager.waitingNotices, (std::vector<std::string>{"Flight notice."}));
+    EXPECT_TRUE(logged("...the notice waits for the message box: Flight notice."));
+    const InputMessage key{kControlKey, 0, 30, 0};
+    std::vector<std::string> seen;
+    auto note = [&](const char* when) {
+        seen.push_back(std::string(when) + " " + std::to_string(manager.messageBox.open) + " " +
+                       std::to_string(manager.waitingNotices.size()));
+    };
+    // The box covers Main from the start: the steps run on the window's pumps while a box is open.
+    runBox([] {}, {[&] {
+                       note("at the start");
+                       EXPECT_EQ(manager.mnuMessageBox("Second.", 1), -1);
+                       note("a second asked");
+                   },
+                   [&] {
+                       manager.mnuHandleInput(&key);
+                       note("the first closed");
+                   },
+                   [&] {
+                       manager.mnuHandleInput(&key);
+                       note("the second closed");
+                   }});
+    EXPECT_EQ(seen, (std::vector<std::string>{"at the start 1 0", "a second asked 1 1",
+                                              "the first closed 1 0", "the second closed 0 0"}));
+    EXPECT_TRUE(logged("...a waiting notice is shown: Flight notice."));
+    EXPECT_TRUE(logged("...a waiting notice is shown: Second."));
+    EXPECT_FALSE(logged("message box not available"));
+}
+
 TEST_F(BoxesTest, BadTypesMissingSectionsAndLongTextsFallBack) {
     int results[3] = {};
     int widening = -1;

@@ -417,44 +417,74 @@ TEST_F(SolosortiepageTest, TheLoadPageListsInstalledMissionsAndLoadsTheChosenOne
     EXPECT_EQ(storedInt("LoadMission"), 0);
 }
 
-// A mission file that cannot be read as a mission is left out of the list, and the player is told
-// which file and why (a notice and the box); a mission of a type or theatre that is not installed is
-// left out as before, without a word.
-TEST_F(SolosortiepageTest, ABrokenMissionFileIsLeftOutAndNamed) {
+// A mission file that cannot be flown here is left out of the list, and the player is told which file
+// and why (a notice and the box): one that cannot be read as a mission, and one whose aircraft type or
+// theatre is not installed.
+TEST_F(SolosortiepageTest, AMissionFileThatCannotBeFlownIsLeftOutAndNamed) {
     const struct {
         const char* name;
-        std::string files[2];  // the broken file's name and text
+        std::string files[2];  // the file's name and text
+        bool header;           // mission control reads its header (type, theatre)
+        const char* type;
+        const char* map;
         const char* why;
         const char* box;
     } cases[] = {
         {"bytes no text holds",
          {"Echo.MSN", std::string("\x01\x02\x03[Mission", 10)},
+         false,
+         "",
+         "",
          "Echo.MSN (it holds bytes that are no text)",
          "The mission file Echo.MSN (it holds bytes that are no text) is not listed"},
         {"no header",
          {"Golf.MSN", "[Aircraft001]\r\nAircraftType=Kite\r\n"},
+         false,
+         "",
+         "",
          "Golf.MSN (it has no [MissionHeader])",
          "The mission file Golf.MSN (it has no [MissionHeader]) is not listed"},
         {"a header without a theatre",
          {"Hotel.MSN", "[MissionHeader]\r\nAircraftType=Kite\r\n"},
+         true,
+         "Kite",
+         "",
          "Hotel.MSN (its [MissionHeader] names no MissionMap)",
+         nullptr},
+        {"an aircraft type that is not installed",
+         {"Bravo.MSN", ""},
+         true,
+         "Zeppelin",
+         "Selkie",
+         "Bravo.MSN (its aircraft type Zeppelin is not installed)",
+         "The mission file Bravo.MSN (its aircraft type Zeppelin is not installed) is not listed"},
+        {"a theatre that is not installed",
+         {"Charlie.MSN", ""},
+         true,
+         "Gull",
+         "Atlantis",
+         "Charlie.MSN (its theatre Atlantis is not installed)",
+         "The mission file Charlie.MSN (its theatre Atlantis is not installed) is not listed"},
+        {"neither installed",
+         {"India.MSN", ""},
+         true,
+         "Zeppelin",
+         "Atlantis",
+         "India.MSN (its aircraft type Zeppelin and its theatre Atlantis are not installed)",
          nullptr},
     };
     core.dir.write("Missions/Alpha.MSN", "");
-    core.dir.write("Missions/Bravo.MSN", "");
     msn.headers["Alpha.MSN"] = header("Kite", "Selkie", 4, 1968);
-    msn.headers["Bravo.MSN"] = header("Zeppelin", "Selkie", 4, 1968);  // not installed: no word
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         core.dir.write("Missions/" + c.files[0], c.files[1]);
-        if (c.files[0] == "Hotel.MSN") msn.headers["Hotel.MSN"] = header("Kite", "", 4, 1968);
+        if (c.header) msn.headers[c.files[0]] = header(c.type, c.map, 4, 1968);
         mnu.calls.clear();
         screen.InitMenuCode();
         EXPECT_EQ(load.entries(2), (Strings{"Alpha.MSN"}));
         EXPECT_TRUE(core.log.mentions(c.why)) << c.why;
         EXPECT_TRUE(
             core.log.mentions("Notice: the single-mission list leaves out mission files of Missions"));
-        EXPECT_FALSE(core.log.mentions("Bravo.MSN ("));
         size_t boxes = 0;
         for (const std::string& call : mnu.calls)
             if (call.rfind("mnuMessageBox", 0) == 0) {
@@ -467,6 +497,7 @@ TEST_F(SolosortiepageTest, ABrokenMissionFileIsLeftOutAndNamed) {
         EXPECT_EQ(boxes, 1u);
         screen.ExitMenuCode();
         std::filesystem::remove(core.dir.file("Missions/" + c.files[0]));
+        msn.headers.erase(c.files[0]);
     }
 }
 
