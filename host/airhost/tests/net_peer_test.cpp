@@ -204,12 +204,9 @@ TEST(AirhostNetworkPeer, AHostsMapNameReachesAJoinersLogAndStandardErrorEscaped)
     testkit::withSmallDisplay(AIRHOST_GAME_DIR, game);
     const std::string forged = "Airhost: forged line from the host, the flight goes on without it";
     DogfightSessionData block;
-    strCopy(block.missionMap,
-            ("Fen\x1B[2J\x9B"
-             "1m\xE2\x80\xAE\xE2\x80\xA8\xE2\x80\x8F\n" +
-             forged)
-                .c_str(),
-            sizeof block.missionMap);
+    // "\233" is the byte 0x9B (an octal escape ends after three digits; the next is a "1").
+    const std::string map = "Fen\x1B[2J\2331m\xE2\x80\xAE\xE2\x80\xA8\xE2\x80\x8F\n" + forged;
+    strCopy(block.missionMap, map.c_str(), sizeof block.missionMap);
     const std::string shown = "Fen^[[2J<9B>1m<U+202E><U+2028><U+200F>^J" + forged;
     block.startTime[0] = 10;
     block.startTime[1] = 30;

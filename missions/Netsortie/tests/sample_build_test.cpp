@@ -306,10 +306,8 @@ TEST_F(SampleBuildTest, AnUnknownTypeLeavesItsFlightEmpty) {
 TEST_F(SampleBuildTest, AClientLogsTheHostsMapAndTypeNamesEscaped) {
     CoopSessionData chosen = hostBlock();
     const std::string forged = "\nNetsortie: forged by the host";
-    std::strcpy(chosen.missionMap, ("Fen\x1B[2J\x9B"
-                                    "1m\xE2\x80\xAE" +
-                                    forged)
-                                       .c_str());
+    // "\233" is the byte 0x9B (an octal escape ends after three digits; the next is a "1").
+    std::strcpy(chosen.missionMap, ("Fen\x1B[2J\2331m\xE2\x80\xAE" + forged).c_str());
     std::strcpy(chosen.aircraftType[3], ("Kite\r\xE2\x80\xA8" + forged).c_str());
     const std::string shown = "^JNetsortie: forged by the host";
     const std::string map = "Fen^[[2J<9B>1m<U+202E>" + shown;
