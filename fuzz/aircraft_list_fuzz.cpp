@@ -115,7 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < values.count(); ++i) {
         const int32_t v = valueListAt(values, i);
         fuzz::fuzzCheck(v >= -1 && v < 3, "a value that is no local type");
-        fuzz::fuzzCheck(item.texts[static_cast<size_t>(i)].size() < 260, "an entry too long");
+        // A name escaped takes at most four bytes for each of its at most 127, and the asterisks.
+        const std::string& text = item.texts[static_cast<size_t>(i)];
+        fuzz::fuzzCheck(text.size() < 4 * 128 + 2, "an entry too long");
+        for (const unsigned char c : text)
+            fuzz::fuzzCheck(c >= 0x20 && c != 0x7F, "an entry holds a control character of the host's");
     }
     return 0;
 }

@@ -2,9 +2,9 @@
 // texts and the numbers of a session) through the lobby's collector and its status line, and a
 // session block as received, read as the dogfight screen reads it. The input's first byte chooses
 // the numbers; the rest is cut into the three texts and the block at separator lines. What must hold:
-// every peer text is only ever an argument of the status line's patterns, a session is collected
-// once per name and address, no pointer into the answer is kept, and a block of any size is read
-// without running past it.
+// every peer text is collected escaped and is only ever an argument of the status line's patterns,
+// a session is collected once per name and address, no pointer into the answer is kept, and a block
+// of any size is read without running past it.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "menus/Lobbypage/lobbypage_screen.h"
 #include "missions/netplay/dogfight_session_data.h"
 #include "support/interfaces/net.h"
+#include "support/strings.h"
 
 void fuzzSeeds(FuzzSeeds& seeds) {
     const std::string sep(fuzz::kPartSeparator);
@@ -56,8 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::fuzzCheck(LobbypageScreen::sessions().size() == 1, "the same session collected twice");
     {
         const CollectedSession& c = LobbypageScreen::sessions()[0];
-        fuzz::fuzzCheck(c.name == std::string(name.c_str()) && c.version == std::string(version.c_str()),
-                        "a collected text differs from the answer");
+        auto escaped = [](const std::string& text) {
+            std::string out(4 * std::strlen(text.c_str()) + 1, '\0');
+            strEscapeControls(out.data(), text.c_str(), static_cast<int>(out.size()));
+            return std::string(out.c_str());
+        };
+        fuzz::fuzzCheck(c.name == escaped(name) && c.version == escaped(version),
+                        "a collected text differs from the answer escaped");
+        for (const std::string* text : {&c.name, &c.version, &c.hostAddress})
+            for (const unsigned char ch : *text)
+                fuzz::fuzzCheck(ch >= 0x20 && ch != 0x7F, "a collected text holds a control character");
     }
     // The status line of the session (no menu: the texts are formatted and dropped).
     LobbypageScreen screen;

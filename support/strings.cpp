@@ -114,10 +114,13 @@ int utf8Sequence(const unsigned char* p, uint32_t* code) {
     return n;
 }
 
-// Characters that steer a terminal or the direction of the text around them: the C1 controls and
-// the bidirectional embeddings, overrides and isolates.
+// Characters that steer a terminal, start a line or turn the direction of the text around them: the
+// C1 controls, the line and paragraph separators (viewers and editors break lines on them), the
+// direction marks (left-to-right, right-to-left, Arabic letter) and the bidirectional embeddings,
+// overrides and isolates.
 bool steers(uint32_t code) {
-    return (code >= 0x80 && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) ||
+    return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F ||
+           code == 0x2028 || code == 0x2029 || (code >= 0x202A && code <= 0x202E) ||
            (code >= 0x2066 && code <= 0x2069);
 }
 

@@ -42,10 +42,12 @@ char* strAppend(char* destination, const char* source, int size);
 // Bounded copy in which every character that could steer a terminal or a line is written out, so
 // that a text from outside shown in the log, on a terminal or in a list can neither move the cursor,
 // start a line of its own nor turn the text around it: control characters (bytes 1 to 31 and 127)
-// in caret notation ("^[" for escape, "^J" for line feed, "^?" for delete); the C1 controls and the
-// bidirectional embeddings, overrides and isolates (U+202A to U+202E, U+2066 to U+2069) encoded in
-// UTF-8 as "<U+XXXX>" ("<U+202E>"); a byte 0x80 to 0x9F that is not part of a well-formed UTF-8
-// sequence as "<XX>" ("<9B>"). Other bytes, Windows-1252 letters and UTF-8 text alike, stay. An
+// in caret notation ("^[" for escape, "^J" for line feed, "^?" for delete); the C1 controls, the
+// line and paragraph separators (U+2028, U+2029), the direction marks (U+200E, U+200F, U+061C) and
+// the bidirectional embeddings, overrides and isolates (U+202A to U+202E, U+2066 to U+2069) encoded
+// in UTF-8 as "<U+XXXX>" ("<U+202E>"); a byte 0x80 to 0x9F that is not part of a well-formed UTF-8
+// sequence as "<XX>" ("<9B>"). Other bytes, Windows-1252 letters and UTF-8 text alike, stay (none
+// of those characters has a Windows-1252 byte: they reach a log or a terminal only as UTF-8). An
 // escape or a UTF-8 sequence that does not fit whole is left out with everything after it. Source
 // and destination may be the same buffer. Returns destination.
 char* strEscapeControls(char* destination, const char* source, int size);

@@ -1,6 +1,9 @@
 #include "host/airhost/display_test_screen.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -15,15 +18,23 @@ namespace {
 
 constexpr const char* kStyleFile = "FrontEnd.ini";
 
+int clampedInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
+// A position written for a screen of the written size, on one of the given size.
+int scaledPosition(int position, int size, int written) {
+    return clampedInt(int64_t{position} * size / written);
+}
+
 // A text surface of a style section, shown.
 DspTextSurface* showText(DspInterface* dsp, IniFile& styles, const char* section, const char* text, int width,
                          int height) {
     TextSettings settings{};
     dsp->dspReadTextSettings(&settings, &styles, section);
     settings.text = text;
-    // Positions are written for an 800 x 600 screen.
-    settings.x = settings.x * width / 800;
-    settings.y = settings.y * height / 600;
+    // Positions are written for an 800 x 600 screen. A style file may give any int: scaled in 64
+    // bits and kept within the int range.
+    settings.x = scaledPosition(settings.x, width, 800);
+    settings.y = scaledPosition(settings.y, height, 600);
     DspTextSurface* surface = dsp->dspCreateTextSurface(&settings);
     if (surface != nullptr) surface->setVisible(1);
     return surface;
@@ -63,7 +74,8 @@ bool DisplayTestScreen::start(int clientWidth, int clientHeight, bool windowed, 
         std::snprintf(text, sizeof text, "Front end %s", hostBuildVersionString());
         line.text = text;
         panel->drawText(&line);
-        line.y += line.textSize + line.textSize / 2;
+        // The next line a line and a half lower (a style's text size may be any int).
+        line.y = clampedInt(int64_t{line.y} + line.textSize + line.textSize / 2);
         line.text = "Display: Surfacedev";
         panel->drawText(&line);
     }

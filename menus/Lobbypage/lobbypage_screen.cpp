@@ -1,6 +1,8 @@
 #include "menus/Lobbypage/lobbypage_screen.h"
 
+#include <cstring>
 #include <mutex>
+#include <string>
 
 #include "menus/netsetup/net_setup_checks.h"
 #include "menus/netsetup/screen_items.h"
@@ -41,6 +43,15 @@ bool sameText(const char* a, const char* b) { return (a[0] == 0 && b[0] == 0) ||
 
 int clampInt(int32_t value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
+// A peer's text as the list, the status line and the log show it: its control characters escaped
+// (an escape takes at most four bytes for each byte it stands for).
+std::string escaped(const char* text) {
+    std::string out(4 * std::strlen(text) + 1, '\0');
+    strEscapeControls(out.data(), text, static_cast<int>(out.size()));
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
 std::mutex& sessionLock() {
     static std::mutex lock;
     return lock;
@@ -61,13 +72,15 @@ std::vector<CollectedSession>& LobbypageScreen::sessions() {
 
 void LobbypageScreen::collect(const SessionInfo* session) {
     if (session == nullptr) return;
-    const char* name = session->name != nullptr ? session->name : "";
-    const char* address = session->hostAddress != nullptr ? session->hostAddress : "";
+    // The texts come from the answering machine: kept as they are shown, escaped.
+    const std::string name = escaped(session->name != nullptr ? session->name : "");
+    const std::string address = escaped(session->hostAddress != nullptr ? session->hostAddress : "");
     std::lock_guard<std::mutex> guard(sessionLock());
     for (const CollectedSession& s : sessions())
-        if (sameText(s.name.c_str(), name) && sameText(s.hostAddress.c_str(), address)) return;
+        if (sameText(s.name.c_str(), name.c_str()) && sameText(s.hostAddress.c_str(), address.c_str()))
+            return;
     CollectedSession s;
-    s.version = session->version != nullptr ? session->version : "";
+    s.version = escaped(session->version != nullptr ? session->version : "");
     s.name = name;
     s.hostAddress = address;
     s.passwordFlag = session->passwordFlag;

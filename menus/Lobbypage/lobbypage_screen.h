@@ -92,7 +92,8 @@ public:
     // The sessions collected by the last refresh.
     static std::vector<CollectedSession>& sessions();
     // The enumeration's callback: a session not listed yet (name and host address compared without
-    // regard to case) is copied in.
+    // regard to case) is copied in, its texts (another machine's) with their control characters
+    // escaped.
     static void collect(const SessionInfo* session);
 
     void refreshList();

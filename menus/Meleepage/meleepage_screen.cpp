@@ -64,8 +64,10 @@ void MeleepageScreen::checkMap() {
     else
         mapListShowMissing(menuList(mnu, kMapItem), session.missionMap);
     strCopy(lastMap, session.missionMap, sizeof lastMap);
-    dbgPrint("Meleepage: map %s %s", session.missionMap,
-             mapValid ? "matches the host's" : "is not the host's");
+    // A client's map name is the host's: the log shows it escaped.
+    char shown[4 * sizeof session.missionMap];
+    strEscapeControls(shown, session.missionMap, sizeof shown);
+    dbgPrint("Meleepage: map %s %s", shown, mapValid ? "matches the host's" : "is not the host's");
 }
 
 void MeleepageScreen::publish() {

@@ -229,8 +229,10 @@ void NetsortiepageScreen::checkMap() {
         mapValid = 0;
     }
     strCopy(lastMap, session.missionMap, sizeof lastMap);
-    dbgPrint("Netsortiepage: map %s %s", session.missionMap,
-             mapValid ? "matches the host's" : "is not the host's");
+    // A client's map name is the host's: the log shows it escaped.
+    char shown[4 * sizeof session.missionMap];
+    strEscapeControls(shown, session.missionMap, sizeof shown);
+    dbgPrint("Netsortiepage: map %s %s", shown, mapValid ? "matches the host's" : "is not the host's");
 }
 
 void NetsortiepageScreen::applyReceived() {

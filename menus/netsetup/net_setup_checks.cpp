@@ -126,11 +126,14 @@ void aircraftListPickerFill(MenuList* item, int32_t year, List& values, int32_t 
             continue;
         if (year != -1 && r.lastYear != 0 && (year < r.firstYear || year > r.lastYear)) continue;
         const int32_t type = types != nullptr ? types->findType(r.shortName) : -1;
-        char text[260];
+        // The names are the host's: shown with their control characters escaped.
+        char name[4 * sizeof r.fullName];
+        strEscapeControls(name, type == -1 ? r.shortName : r.fullName, sizeof name);
+        char text[4 * sizeof r.fullName + 2];
         if (type == -1)
-            formatChecked(text, sizeof text, "*%s*", "s", r.shortName);
+            formatChecked(text, sizeof text, "*%s*", "s", name);
         else
-            strCopy(text, r.fullName, sizeof text);
+            strCopy(text, name, sizeof text);
         // Before the first text that is greater: equal texts keep their order.
         const auto place =
             std::upper_bound(texts.begin(), texts.end(), std::string(text),
@@ -176,8 +179,11 @@ void yearListFill(MenuList* item, int32_t first, int32_t last) {
 
 void mapListShowMissing(MenuList* item, const char* mapShortName) {
     if (item == nullptr) return;
-    char text[264];
-    std::snprintf(text, sizeof text, "*%s*", mapShortName != nullptr ? mapShortName : "");
+    // A client's map name is the host's: shown with its control characters escaped.
+    char name[4 * 260];
+    strEscapeControls(name, mapShortName, sizeof name);
+    char text[sizeof name + 2];
+    std::snprintf(text, sizeof text, "*%s*", name);
     int entry = item->FindString(text, 0, 0);
     if (entry < 0) {
         item->AddString(text);

@@ -24,7 +24,8 @@ int aircraftListCheck(ObjectTypeList* types = nullptr);
 int terrainFilesCheck(const char* mapShortName);
 // The host's list as entries sorted by text: the records of that role bit (-1 any) in service in the
 // year (-1 any; a last year 0 has no end); each the local type index as value and the full name as
-// text, or -1 and the short name between asterisks for a type not here.
+// text, or -1 and the short name between asterisks for a type not here. The names are the host's:
+// their control characters are escaped (strEscapeControls).
 void aircraftListPickerFill(MenuList* item, int32_t year, List& values, int32_t roleBit,
                             ObjectTypeList* types = nullptr);
 
@@ -34,6 +35,7 @@ void aircraftListPickerFill(MenuList* item, int32_t year, List& values, int32_t 
 void serviceYearSpan(ObjectTypeList* types, int32_t optionFirst, int32_t optionLast, int32_t* first,
                      int32_t* last);
 void yearListFill(MenuList* item, int32_t first, int32_t last);
-// A map that is not installed here: its name between asterisks is found in the map list (without
-// regard to case) or added to it, and selected.
+// A map that is not installed here: its name between asterisks, its control characters escaped (a
+// client's map is the host's), is found in the map list (without regard to case) or added to it, and
+// selected.
 void mapListShowMissing(MenuList* item, const char* mapShortName);

@@ -47,6 +47,14 @@ void sleepMs(int32_t ms) {
 
 float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
 
+// A theatre that could not be loaded, in the log. A client's name is the host's, from the session
+// data: its control characters are escaped.
+void logNoTheatre(const char* name) {
+    char shown[4 * kPathSize];
+    strEscapeControls(shown, logText(name), sizeof shown);
+    dbgPrint("Netmelee: no theatre %s", shown);
+}
+
 // The mission-control folder as the working folder while it lives.
 class ControlFolder {
 public:
@@ -137,8 +145,7 @@ void NetmeleeControl::msnCreateMission(MissionParams* params) {
         if (dogfight.complete == 1) {
             dataReceived = 1;
             strCopy(header.mapName, dogfight.missionMap, sizeof header.mapName);
-            if (!targetModel.tamLoadTheater(header.mapName))
-                dbgPrint("Netmelee: no theatre %s", logText(header.mapName));
+            if (!targetModel.tamLoadTheater(header.mapName)) logNoTheatre(header.mapName);
         }
     }
     if (dogfight.complete != 1) {
@@ -247,8 +254,7 @@ void NetmeleeControl::meleeReadOptions() {
         imRelease(moduleGlobals().im, "OPT", &o);
     }
     strCopy(missionData.header.mapName, d.missionMap, sizeof missionData.header.mapName);
-    if (!targetModel.tamLoadTheater(missionData.header.mapName))
-        dbgPrint("Netmelee: no theatre %s", logText(missionData.header.mapName));
+    if (!targetModel.tamLoadTheater(missionData.header.mapName)) logNoTheatre(missionData.header.mapName);
 }
 
 void NetmeleeControl::meleePickStart() {

@@ -326,8 +326,10 @@ AircraftMissionRecord* NetsortieControl::coopSetUpFlight(int32_t i) {
     ObjectTypeList* types = missionModule().aircraftTypes;
     r->type = types != nullptr ? types->findType(coop.aircraftType[i]) : -1;
     if (r->type < 0) {
-        dbgPrint("Netsortie: flight %d: no aircraft type %s, the flight stays empty", i,
-                 logText(coop.aircraftType[i]));
+        // A client's type name is the host's, from the session data: shown escaped.
+        char shown[4 * sizeof coop.aircraftType[i]];
+        strEscapeControls(shown, coop.aircraftType[i], sizeof shown);
+        dbgPrint("Netsortie: flight %d: no aircraft type %s, the flight stays empty", i, shown);
         r->type = -1;
         r->size = 0;
     } else {
@@ -520,8 +522,11 @@ void NetsortieControl::coopBuildMission() {
     header.startTime = TimeOfDay{coop.hour, coop.minute, coop.second, coop.timeWord};
     header.startDate = CalendarDate{coop.year, coop.month, coop.day};
     missionData.weather.contrailAlt = coop.contrailAlt;
-    if (!targetModel.tamLoadTheater(header.mapName))
-        dbgPrint("Netsortie: no theatre %s, the mission has no target areas", logText(header.mapName));
+    if (!targetModel.tamLoadTheater(header.mapName)) {
+        char shown[4 * sizeof header.mapName];
+        strEscapeControls(shown, header.mapName, sizeof shown);
+        dbgPrint("Netsortie: no theatre %s, the mission has no target areas", shown);
+    }
     tamResetForYear(targetModel, coop.year);
     targetModel.tamMarkAllAirfields();
     nations.readTheaterData(ter, &formations);

@@ -83,19 +83,22 @@ int TargetAreaModel::tamLoadTheater(const char* name) {
     changed = 0;
 
     // 3. The terrain of that name names the files. Without one there is nothing to read: the files
-    // of whatever terrain is current belong to another theatre.
+    // of whatever terrain is current belong to another theatre. The name may be a host's (a network
+    // game's session data): the log shows it with its control characters escaped.
+    char shown[4 * kPathSize];
+    strEscapeControls(shown, logText(name), sizeof shown);
     if (terrain == nullptr) {
-        dbgPrint("...no terrain engine to find the theatre %s!", logText(name));
+        dbgPrint("...no terrain engine to find the theatre %s!", shown);
         return 0;
     }
     if (!terrain->terSelectTerrain(name)) {
-        dbgPrint("...no terrain has the theatre %s!", logText(name));
+        dbgPrint("...no terrain has the theatre %s!", shown);
         return 0;
     }
     TerrainEntry* entry = nullptr;
     terrain->terGetCurrentTerrain(&entry);
     if (entry == nullptr) {
-        dbgPrint("...no current terrain for the theatre %s!", logText(name));
+        dbgPrint("...no current terrain for the theatre %s!", shown);
         return 0;
     }
     char targetPath[kPathSize], typePath[kPathSize], movementPath[kPathSize], folder[kPathSize];

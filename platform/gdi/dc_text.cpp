@@ -1,4 +1,6 @@
 // Text output and measurement of the device context.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -60,16 +62,16 @@ bool DeviceContext::drawText(int x, int y, uint32_t options, const Rect* rect, c
     const Bitmap& bm = *bitmap_;
     const TextMetrics& tm = font.metrics;
 
-    int left = x;
+    int64_t cellLeft = x;
     switch (textAlign_ & kTaHorizontalMask) {
-    case kTaCenter: left = x - width / 2; break;
-    case kTaRight: left = x - width; break;
+    case kTaCenter: cellLeft -= width / 2; break;
+    case kTaRight: cellLeft -= width; break;
     default: break;
     }
-    int top = y;
+    int64_t cellTop = y;
     switch (textAlign_ & kTaVerticalMask) {
-    case kTaBaseline: top = y - tm.ascent; break;
-    case kTaBottom: top = y - tm.height; break;
+    case kTaBaseline: cellTop -= tm.ascent; break;
+    case kTaBottom: cellTop -= tm.height; break;
     default: break;
     }
 
@@ -77,6 +79,15 @@ bool DeviceContext::drawText(int x, int y, uint32_t options, const Rect* rect, c
     if (rect != nullptr && (options & kEtoClipped) != 0) clip = intersect(clip, *rect);
     if (rect != nullptr && (options & kEtoOpaque) != 0)
         fillClipped(bm, intersect(bounds(bm), *rect), bkColor_);
+    // A text whose cell, with a margin of the font's height for the glyphs and lines that reach past
+    // it, lies wholly off the bitmap draws nothing; its coordinates near the ends of the int range
+    // would overflow on the way. Anything nearer keeps every coordinate within a cell of the bitmap.
+    const int64_t margin = 2 * int64_t{std::max(0, tm.height)} + 2;
+    if (cellLeft + width + margin <= 0 || cellLeft - margin >= bm.width() || cellTop + margin <= 0 ||
+        cellTop - margin >= bm.height())
+        return true;
+    const int left = static_cast<int>(cellLeft);
+    const int top = static_cast<int>(cellTop);
     if (bkMode_ == kOpaque)
         fillClipped(bm, intersect(clip, {left, top, left + width, top + tm.height}), bkColor_);
 

@@ -95,11 +95,25 @@ TEST(Strings, EscapedControlsCannotMoveTheCursorOrStartALine) {
         // The bidirectional overrides, embeddings and isolates turn the text around them.
         {"", "Ann\xE2\x80\xAEtxt.exe", 32, "Ann<U+202E>txt.exe"},
         {"", "\xE2\x80\xAA\xE2\x80\xAD\xE2\x81\xA6\xE2\x81\xA9", 40, "<U+202A><U+202D><U+2066><U+2069>"},
+        // The line and paragraph separators start a line in viewers; the direction marks turn the
+        // text around them (left-to-right, right-to-left, Arabic letter).
+        {"",
+         "a\xE2\x80\xA8"
+         "b\xE2\x80\xA9"
+         "c",
+         32, "a<U+2028>b<U+2029>c"},
+        {"", "\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C", 32, "<U+200E><U+200F><U+061C>"},
         // UTF-8 text stays whole, its continuation bytes in 0x80 to 0x9F too ("\xC5\x81", an emoji);
-        // the neighbours of the ranges stay (U+00A0, U+2029, U+202F, U+2065, U+206A).
-        {"", "\xC5\x81\xF0\x9F\x98\x80\xC2\xA0\xE2\x80\xA9\xE2\x80\xAF", 32,
-         "\xC5\x81\xF0\x9F\x98\x80\xC2\xA0\xE2\x80\xA9\xE2\x80\xAF"},
+        // the neighbours of the ranges stay (U+00A0, U+202F, U+2065, U+206A, U+200D, U+2010, U+2027,
+        // U+061B, U+061D).
+        {"", "\xC5\x81\xF0\x9F\x98\x80\xC2\xA0\xE2\x80\xAF", 32,
+         "\xC5\x81\xF0\x9F\x98\x80\xC2\xA0\xE2\x80\xAF"},
         {"", "\xE2\x81\xA5\xE2\x81\xAA", 32, "\xE2\x81\xA5\xE2\x81\xAA"},
+        {"", "\xE2\x80\x8D\xE2\x80\x90\xE2\x80\xA7\xD8\x9B\xD8\x9D", 32,
+         "\xE2\x80\x8D\xE2\x80\x90\xE2\x80\xA7\xD8\x9B\xD8\x9D"},
+        // None of them has a Windows-1252 byte: the letters and signs of the bytes their UTF-8 forms
+        // begin and end with stay when they stand alone.
+        {"", "\xE2\xA8\xD8", 32, "\xE2\xA8\xD8"},
         // Broken and overlong forms are bytes of their own: their C1 bytes are escaped.
         {"", "\xC0\x9B\xE2\x80\xE0\x82\x9B", 32, "\xC0<9B>\xE2<80>\xE0<82><9B>"},
         {"", "ab\xE2\x80\xAE", 10, "ab"},     // an escape that does not fit is left out whole

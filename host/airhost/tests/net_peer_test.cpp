@@ -1,8 +1,9 @@
 // An Airhost process hosts a game on 127.0.0.1 and a player of the test's own joins it, sending what a
 // hostile machine may send raw: names and lines with control characters, a claim to host. The test
-// reads the host's log; the host ends when the test writes its marker file. And an Airhost process
+// reads the host's log; the host ends when the test writes its marker file. An Airhost process
 // joins a game of two players of the test's own, one of whom takes its name and, once she hosts,
-// claims another's.
+// claims another's. And an Airhost process joins a dogfight that a player of the test's own hosts
+// with a map name of control characters in its session data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "host/airhost/tests/net_process.h"
+#include "missions/netplay/dogfight_session_data.h"
 #include "support/interfaces/fmg.h"
 #include "support/module_globals.h"
 #include "support/strings.h"
@@ -182,6 +184,89 @@ TEST(AirhostNetworkPeer, RawNamesLinesAndHostClaimsReachTheLogEscapedAttributedA
         EXPECT_EQ(log.find(forged), std::string::npos) << forged;
     EXPECT_EQ(log.find_first_of("\b\r\x07\x1B\x9B"), std::string::npos);
     EXPECT_EQ(log.find("\xE2\x80\xAE"), std::string::npos);
+}
+
+// Mallory, a player of the test, hosts a dogfight whose session data names a map of control
+// characters: a terminal's escape sequences (ESC and the C1 byte 0x9B), a right-to-left override, a
+// line separator and a right-to-left mark in UTF-8, and a line feed before a line of her own that
+// says what a failure line says. Bob, an Airhost process, joins to fly the dogfight: his log and
+// standard error (where the flight's failure lines are repeated) show the name escaped, and no line
+// of either is Mallory's.
+TEST(AirhostNetworkPeer, AHostsMapNameReachesAJoinersLogAndStandardErrorEscaped) {
+    namespace fs = std::filesystem;
+    testkit::TempDir dir;
+    const fs::path game = fs::path(dir.path()) / "bob";
+    fs::create_directories(game);
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Screenshots" && name != "Cache") testkit::linkGameEntry(entry.path(), game);
+    }
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game);
+    const std::string forged = "Airhost: forged line from the host, the flight goes on without it";
+    DogfightSessionData block;
+    // "\233" is the byte 0x9B (an octal escape ends after three digits; the next is a "1").
+    const std::string map = "Fen\x1B[2J\2331m\xE2\x80\xAE\xE2\x80\xA8\xE2\x80\x8F\n" + forged;
+    strCopy(block.missionMap, map.c_str(), sizeof block.missionMap);
+    const std::string shown = "Fen^[[2J<9B>1m<U+202E><U+2028><U+200F>^J" + forged;
+    block.startTime[0] = 10;
+    block.startTime[1] = 30;
+    block.year = 1956;
+    block.weather = 1;
+    block.respawnTime = 5;
+    block.respawnDistance = 1500.0f;
+    block.minHeight = 1500.0f;
+    block.maxHeight = 3000.0f;
+    block.contrailAlt = 8000.0f;
+    block.startX = 16200.0f;
+    block.startZ = 12000.0f;
+    block.complete = 1;
+    uint8_t bytes[kDogfightSessionDataSize];
+    dogfightWrite(block, bytes);
+
+    const std::string session = "Forged " + std::to_string(getpid());
+    useProcessTransport();
+    testkit::CoreBringup core;
+    testkit::Player mallory("Mallory");
+    ASSERT_EQ(mallory.host(session.c_str()), 1);
+    mallory->netSetSessionData(kDogfightSessionDataSize, bytes);
+    const std::string bobLog = dir.file("bob.log");
+    dir.write("bob.txt", "wait \"" + bobLog + "\" \"Netmelee: no theatre\"\nframe +1 close\n");
+    Process bob = launch(dir, "bob",
+                         {"--game", game.string(), "--flight", "--net-game", "dogfight", "--net-join",
+                          session, "--net-address", "127.0.0.1", "--net-player", "Bob", "--input",
+                          dir.file("bob.txt"), "--seconds", "900"},
+                         {"AIRHOST_SCRIPT_WAIT_SECONDS=300"});
+    // Mallory answers Bob until his run ends (his script closes the window once the name is logged).
+    ProgressWatch watch(dir.path());
+    int status = 0;
+    bool ended = false;
+    testkit::pumpUntil(
+        {&mallory},
+        [&] {
+            ended = ended || waitpid(bob.pid, &status, WNOHANG) == bob.pid;
+            return ended || watch.stalled();
+        },
+        kStallSeconds * 10000);
+    // Without the host's map the flight cannot load (exit 1): the failure lines, the map's among them,
+    // are said on standard error. A flight that loaded would repeat them there after the close.
+    if (ended) {
+        bob.pid = -1;
+        EXPECT_TRUE(WIFEXITED(status)) << status << contents(bob.errors);
+    } else {
+        EXPECT_GE(exitCode(bob), 0) << contents(bob.errors);
+    }
+    const std::string log = contents(bob.log);
+    const std::string errors = contents(bob.errors);
+    EXPECT_TRUE(has(bob.log, "Network: joined " + session)) << errors;
+    EXPECT_TRUE(has(bob.log, "\n...no terrain has the theatre " + shown + "!\n")) << log;
+    EXPECT_TRUE(has(bob.log, "\nNetmelee: no theatre " + shown + "\n")) << log;
+    EXPECT_TRUE(has(bob.errors, "\nAirhost:   ...no terrain has the theatre " + shown + "!\n")) << errors;
+    for (const std::string* text : {&log, &errors}) {
+        EXPECT_EQ(text->find_first_of("\x1B\x9B"), std::string::npos) << *text;
+        for (const char* raw : {"\xE2\x80\xAE", "\xE2\x80\xA8", "\xE2\x80\x8F"})
+            EXPECT_EQ(text->find(raw), std::string::npos) << *text;
+        EXPECT_EQ(text->find("\n" + forged), std::string::npos) << *text;
+    }
 }
 
 // Xavier, a player of the test, hosts; Eve, another, joins, and then Bob, an Airhost process. Eve

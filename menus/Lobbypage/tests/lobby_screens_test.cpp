@@ -132,6 +132,25 @@ TEST_F(LobbyScreensTest, ASessionAnsweringTwiceIsCollectedOnceAndNoPeerPointerIs
     LobbypageScreen::sessions().clear();
 }
 
+// An answer's texts are another machine's: the list keeps them escaped, so that the session list, the
+// status line and the log show no control character of theirs.
+TEST_F(LobbyScreensTest, AnAnswersTextsAreCollectedEscaped) {
+    SessionInfo s{};
+    s.version = "1.0\x1B[2J";
+    s.name = "Dusk\nAirhost: forged\xE2\x80\xAE";
+    s.hostAddress = "10.0.0.5\x9B";
+    s.maxPlayers = 8;
+    s.status = 1;
+    LobbypageScreen::sessions().clear();
+    LobbypageScreen::collect(&s);
+    ASSERT_EQ(LobbypageScreen::sessions().size(), 1u);
+    const CollectedSession& c = LobbypageScreen::sessions()[0];
+    EXPECT_EQ(c.version, "1.0^[[2J");
+    EXPECT_EQ(c.name, "Dusk^JAirhost: forged<U+202E>");
+    EXPECT_EQ(c.hostAddress, "10.0.0.5<9B>");
+    LobbypageScreen::sessions().clear();
+}
+
 TEST_F(LobbyScreensTest, AFailedJoinShowsTheBoxOfItsResultUnlessThePasswordPromptWasCancelled) {
     struct Case {
         int passwordFlag;

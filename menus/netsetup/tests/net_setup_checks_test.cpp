@@ -241,6 +241,28 @@ TEST_F(NetSetupTest, ThePickerListsTheHostsTypesByYearAndRoleWithMissingTypesSta
     }
 }
 
+// The host's type names and a map of the host's not installed here reach the lists with their control
+// characters escaped: terminal controls, line feeds, the C1 byte 0x9B, an override and a line
+// separator in UTF-8.
+TEST_F(NetSetupTest, TheHostsTypeAndMapNamesAreListedEscaped) {
+    writeList(listBytes(2, {record("Gannet\x1B[2J", "Gannet", 1950, 0, 2),
+                            record("Kite", "Kite\nAirhost: forged\xE2\x80\xAE", 1940, 0, 2)}));
+    testkit::ListField field;
+    ListItem& item = *field;
+    List values;
+    aircraftListPickerFill(&item, -1, values, -1, &types);
+    EXPECT_EQ(Strings(item.strings.begin(), item.strings.end()),
+              (Strings{"*Gannet^[[2J*", "Kite^JAirhost: forged<U+202E>"}));
+    item.Clear();
+    item.AddString("SELKIE");
+    for (int i = 0; i < 2; ++i)
+        mapListShowMissing(&item, "Fen\x9B"
+                                  "2J\xE2\x80\xA8\r");
+    EXPECT_EQ(Strings(item.strings.begin(), item.strings.end()),
+              (Strings{"SELKIE", "*Fen<9B>2J<U+2028>^M*"}));
+    EXPECT_EQ(item.GetSelection(), 1);
+}
+
 TEST_F(NetSetupTest, TheMapCheckComparesTheThreeFilesInOrderAndStopsAtTheFirstDifference) {
     ter.terrains = {{"SELKIE", "Selkie Island", 0, "Terrain\\Selkie", "Selkie.hfd", "Targets.ini"}};
     const std::string ini = "Terrain\\Selkie\\SELKIE.INI";

@@ -300,6 +300,30 @@ TEST_F(SampleBuildTest, AnUnknownTypeLeavesItsFlightEmpty) {
     EXPECT_TRUE(logged("Netsortie: flight 3: no aircraft type Nosuchjet, the flight stays empty"));
 }
 
+// A client's map and type names are the host's: a hostile host's control characters (a terminal's
+// escape sequences, line feeds, the C1 byte 0x9B, an override and a line separator in UTF-8) reach the
+// client's log escaped, and no line of it starts with the words the host forged.
+TEST_F(SampleBuildTest, AClientLogsTheHostsMapAndTypeNamesEscaped) {
+    CoopSessionData chosen = hostBlock();
+    const std::string forged = "\nNetsortie: forged by the host";
+    // "\233" is the byte 0x9B (an octal escape ends after three digits; the next is a "1").
+    std::strcpy(chosen.missionMap, ("Fen\x1B[2J\2331m\xE2\x80\xAE" + forged).c_str());
+    std::strcpy(chosen.aircraftType[3], ("Kite\r\xE2\x80\xA8" + forged).c_str());
+    const std::string shown = "^JNetsortie: forged by the host";
+    const std::string map = "Fen^[[2J<9B>1m<U+202E>" + shown;
+    build(kBob, false, bytesOf(chosen), hostBlock());
+    EXPECT_TRUE(core.log.contains("...no terrain has the theatre " + map + "!"));
+    EXPECT_TRUE(core.log.contains("Netsortie: no theatre " + map + ", the mission has no target areas"));
+    EXPECT_TRUE(core.log.contains("Netsortie: flight 3: no aircraft type Kite^M<U+2028>" + shown +
+                                  ", the flight stays empty"));
+    for (const std::string& line : core.log.lines) {
+        EXPECT_EQ(line.find_first_of("\n\r\x1B\x9B"), std::string::npos) << line;
+        for (const char* raw : {"\xE2\x80\xAE", "\xE2\x80\xA8"})
+            EXPECT_EQ(line.find(raw), std::string::npos) << line;
+        EXPECT_NE(line.rfind("Netsortie: forged", 0), 0u) << line;
+    }
+}
+
 TEST_F(SampleBuildTest, FlightsStartApartInTheirFormationsAndHoldingFlightsFly) {
     // Four flights of four from the theatre's two airfields, two flights to each: a flight starts along
     // its route, or (every route without an objective) at its take-off, where the runway has too few

@@ -258,6 +258,51 @@ TEST(GdiText, ClippingAndOpaqueRectangle) {
     EXPECT_TRUE(o.dc->textOut(-5000, 9000, "MMM", 3));
 }
 
+// A style file may place a text anywhere in the int range. Texts at its ends, in every alignment, with
+// a filled cell and an underline, draw nothing and compute no coordinate past the range on the way;
+// texts that only reach into the bitmap at an edge still draw there.
+TEST(GdiText, TextsAtTheEndsOfTheIntRangeDrawNothingAndTextsAtAnEdgeDraw) {
+    constexpr Color kBlack = 0;
+    constexpr int kMax = 2147483647;
+    constexpr int kMin = -kMax - 1;
+    const uint32_t aligns[] = {kTaLeft | kTaTop, kTaRight | kTaBaseline, kTaCenter | kTaBottom};
+    const int far[][2] = {{0, kMax - 8}, {0, kMin + 8}, {kMax - 8, 0},
+                          {kMin + 8, 0}, {kMax, kMax},  {kMin, kMin}};
+    for (const uint32_t align : aligns) {
+        SCOPED_TRACE(align);
+        Canvas c(64, 32, kBlack);
+        LogFont lf = arial(20);
+        lf.underline = true;
+        UseFont f(c.dc, lf);
+        c.dc->setBkMode(kOpaque);
+        c.dc->setBkColor(rgb(0, 128, 0));
+        c.dc->setTextColor(rgb(255, 255, 255));
+        c.dc->setTextAlign(align);
+        for (const auto& at : far)
+            EXPECT_TRUE(c.dc->textOut(at[0], at[1], "MMM", 3)) << at[0] << " " << at[1];
+        EXPECT_EQ(c.count(kBlack), 64 * 32);
+        // Just over each edge: the cell's near part is on the bitmap.
+        const int w = textWidth(c.dc, "MMM");
+        const int h = f.font->metrics().height;
+        const int dx = (align & kTaHorizontalMask) == kTaRight    ? w
+                       : (align & kTaHorizontalMask) == kTaCenter ? w / 2
+                                                                  : 0;
+        const int dy = (align & kTaVerticalMask) == kTaBaseline ? f.font->metrics().ascent
+                       : (align & kTaVerticalMask) == kTaBottom ? h
+                                                                : 0;
+        const int edges[][2] = {{2 - w, 0}, {62, 0}, {0, 2 - h}, {0, 30}};
+        for (const auto& e : edges) {
+            Canvas d(64, 32, kBlack);
+            UseFont g(d.dc, lf);
+            d.dc->setBkMode(kOpaque);
+            d.dc->setBkColor(rgb(0, 128, 0));
+            d.dc->setTextAlign(align);
+            ASSERT_TRUE(d.dc->textOut(e[0] + dx, e[1] + dy, "MMM", 3));
+            EXPECT_FALSE(d.inkBox(kBlack).empty()) << e[0] << " " << e[1];
+        }
+    }
+}
+
 TEST(GdiText, UnderlineAndStrikeOutSpanTheText) {
     constexpr Color kBlack = 0;
     constexpr Color kWhite = rgb(255, 255, 255);
