@@ -52,7 +52,7 @@ static void refreshOwn(PlayerList& players, PlayerRecord* own, const PeerInfo& l
     PeerInfo block = local;
     block.transportId = id;
     block.ready = 0;
-    players.update(own, block);
+    players.update(own, block, true);
 }
 
 void NetworkLayer::netSetPlayerName(const char* name) {
@@ -323,7 +323,7 @@ void NetworkLayer::addPlayer(const PeerInfo& block) {
     if (PlayerRecord* r = players_.find(id)) {
         char old[sizeof r->block.name];
         strCopy(old, r->block.name, sizeof old);
-        players_.update(r, block);
+        players_.update(r, block, id == localId());
         // The host decides names: a player it names anew is told of here at once, on the other
         // machines when the host's names come.
         if (isHost() && std::strcmp(old, r->block.name) != 0) renameNotice(r, old);

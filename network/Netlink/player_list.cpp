@@ -131,17 +131,17 @@ PlayerRecord* PlayerList::append(const PeerInfo& block) {
     return r;
 }
 
-void PlayerList::update(PlayerRecord* r, const PeerInfo& block) {
+void PlayerList::update(PlayerRecord* r, const PeerInfo& block, bool own) {
     Entry* e = entryOf(r);
     if (e == nullptr) return;
     // The same name again (a new colour or team) keeps the name shown; another one is named anew,
-    // after everybody who shows a name already, unless the host named the player: then the host's
-    // next names tell.
+    // after everybody who shows a name already, unless the host named another machine's player: then
+    // the host's next names tell.
     char published[sizeof e->published];
     tidyPlayerName(published, block.name, sizeof published);
     if (std::strcmp(e->published, published) != 0) {
         std::memcpy(e->published, published, sizeof e->published);
-        if (!e->given) giveName(e, false);
+        if (!e->given || own) giveName(e, false);
     }
     r->block.blue = block.blue;
     r->block.green = block.green;

@@ -46,8 +46,10 @@ public:
     // unique), a copy of its data, object ids -1, not registered. Null when memory is short.
     PlayerRecord* append(const PeerInfo& block);
     // Colour, team, ready and transport id from the block, and its name when the player published
-    // another one (made unique) and the host has not named it; the record keeps its data.
-    void update(PlayerRecord* record, const PeerInfo& block);
+    // another one (made unique) and the host has not named it, or the record is this machine's own
+    // player (`own`: its new name shows here at once, until the host's names tell); the record keeps
+    // its data.
+    void update(PlayerRecord* record, const PeerInfo& block, bool own = false);
     // The host's names (names escaped and tidied already, none empty): kept for players not here yet,
     // shown by the records here. The records they named are added to changes.
     void takeGiven(const Given* names, int count, std::vector<Change>* changes);

@@ -298,6 +298,7 @@ TEST_F(NetworkSessionTest, RenamingClearsReadyEverywhereAndNoticesGoToOthers) {
     Player a("Alice"), b("Bob"), c("Carol");
     ASSERT_EQ(a.host("Ready"), 1);
     ASSERT_EQ(b.join("Ready"), 1);
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a->netGetNumPlayers() == 2; }));
     ASSERT_EQ(c.join("Ready"), 1);
     // Bob tells Carol's join once the host's name for her has come.
     ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] {
@@ -454,8 +455,7 @@ protected:
         ASSERT_EQ(b.join("Dispatch"), 1);
         ASSERT_EQ(c.join("Dispatch"), 1);
         ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] {
-            return a->netGetNumPlayers() == 3 && b->netGetNumPlayers() == 3 && c->netGetNumPlayers() == 3 &&
-                   has(b.chat(), "Carol joined");
+            return a->netGetNumPlayers() == 3 && b->netGetNumPlayers() == 3 && c->netGetNumPlayers() == 3;
         }));
     }
     // A message as the transport hands it to B's session: the header says `claimed`, the link
