@@ -202,7 +202,7 @@ TEST(AirhostNetworkPeer, EveryPlayerIsListedUnderANameThatShowsAndItsLinesCarryI
         {"Alice ", "Alice(2)", "Player left the game"},
         {"\xE2\x80\x8E"
          "Alice\xE2\x80\x8B",
-         "Alice(2)", "Mallory joined the game"},
+         "Alice(2)", "Bob joined the game"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
