@@ -57,7 +57,7 @@ void receive(NetworkLayer& net, uint32_t sender, const uint8_t* data, size_t siz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int n = size > static_cast<size_t>(kNetMaxPayload) ? kNetMaxPayload : static_cast<int>(size);
-    for (uint32_t type = 0; type <= 28; ++type) netPayloadFits(type, data, n);
+    for (uint32_t type = 0; type <= kNetLastType + 1; ++type) netPayloadFits(type, data, n);
     NetTextMsg text;
     if (NetTextMsg::read(data, n, &text))
         fuzz::fuzzCheck(std::strlen(text.text) < sizeof text.text, "a text");
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         receive(net, self, data, size);
         receive(net, 0x7777, data, size);
         std::vector<uint8_t> framed(kNetHeaderSize + size - 1);
-        NetMessageHeader h{0, kNetMessageMarker, data[0] % 29u, kNetFlagsMost,
+        NetMessageHeader h{0, kNetMessageMarker, data[0] % (kNetLastType + 2), kNetFlagsMost,
                            static_cast<uint32_t>(size - 1)};
         netWriteHeader(h, framed.data());
         std::memcpy(framed.data() + kNetHeaderSize, data + 1, size - 1);
@@ -89,6 +89,8 @@ void fuzzSeeds(FuzzSeeds& seeds) {
     seeds.emplace_back("session_data.bin", message(kNetSessionData, "ABCDEFGH"));
     seeds.emplace_back("to_all.bin", message(kNetToAll, std::string("\x4D\0\0\0payload", 11)));
     seeds.emplace_back("game_state.bin", message(kNetGameState, "\x05"));
+    seeds.emplace_back("player_names.bin",
+                       message(kNetPlayerNames, std::string("\x02\0\0\0Ann\0\x03\0\0\0Bo\0", 15)));
     seeds.emplace_back("object_state.bin", message(kNetObjectState, std::string("\x01\0\0\0\x24\0\0\0", 8) +
                                                                         std::string(36, 'S')));
     seeds.emplace_back("typed_ready.bin", std::string("\x07\x01", 2));

@@ -11,13 +11,10 @@ void ChatQueue::add(const char* text, const PlayerRecord* sender) {
     if (text == nullptr || text[0] == 0) return;
     ChatLine line{};
     if (sender != nullptr) {
-        if (sender->block.name[0] == 0) {
-            strCopy(line.text, text, sizeof line.text);
-        } else {
-            strCopy(line.text, sender->block.name, sizeof line.text);
-            strAppend(line.text, ":", sizeof line.text);
-            strAppend(line.text, text, sizeof line.text);
-        }
+        // A line of a player always shows whose it is (the player list gives every player a name).
+        strCopy(line.text, sender->block.name, sizeof line.text);
+        strAppend(line.text, ":", sizeof line.text);
+        strAppend(line.text, text, sizeof line.text);
         line.color = static_cast<int32_t>(peerColor(sender->block));
     } else {
         strCopy(line.text, text, sizeof line.text);

@@ -10,7 +10,7 @@ class ChatQueue {
 public:
     static constexpr int kCapacity = 32;
 
-    // Adds a line: with a sender, "name:text" (the bare text for an empty name) in its colour; else
+    // Adds a line: with a sender, "name:text" in its colour; else
     // the text with colour -1. Empty texts add nothing; a line is cut to 255 characters. The line
     // is logged ("Network: chat <line>").
     void add(const char* text, const PlayerRecord* sender);

@@ -1,11 +1,11 @@
 // The dispatcher of received messages (game thread, inside a pump, under the module lock). The
 // sender is the transport's: a header naming another player is dropped (0, for a message sent
-// before its sender knew its own id, is kept). The session's closing, data, launch flag and game
-// state are taken from the current host only. Text and chat lines show their sender, their
-// control characters escaped. The file transfer's questions (9, 11, 13) go to the
-// host's answers (file_transfer.cpp), the clock and object messages (16 to 25, 27) to
-// network_objects.cpp; the file transfer's answers (10, 12, 14, 15) never come here: the session
-// layer stores them for the requester as they arrive.
+// before its sender knew its own id, is kept). The session's closing, data, launch flag, game
+// state and the players' names are taken from the current host only. Text and chat lines show their sender,
+// their control characters escaped. The file transfer's questions (9, 11, 13) go to the host's answers
+// (file_transfer.cpp), the clock and object messages (16 to 25, 27) to network_objects.cpp; the file
+// transfer's answers (10, 12, 14, 15) never come here: the session layer stores them for the requester as
+// they arrive.
 #include <cstring>
 
 #include "network/Netlink/network_layer.h"
@@ -16,7 +16,7 @@ void NetworkLayer::onMessage(const NetMessageHeader& header, uint32_t transportS
                              int size) {
     LockScope scope(lock_);
     const uint32_t type = header.type;
-    if (type < kNetPlayerData || type > kNetObjectDataRequest || size < 1) return;
+    if (type < kNetPlayerData || type > kNetLastType || size < 1) return;
     if (header.sender != 0 && header.sender != transportSender) {
         ++setAside_;
         dbgPrint("A message of type %u naming player %u came from player %u; dropped", type, header.sender,
@@ -35,7 +35,7 @@ void NetworkLayer::onMessage(const NetMessageHeader& header, uint32_t transportS
 void NetworkLayer::dispatch(uint32_t type, uint32_t sender, const uint8_t* payload, int size) {
     const bool fromHost = sender != 0 && sender == hostId();
     if ((type == kNetSessionClosed || type == kNetSessionData || type == kNetGameLaunched ||
-         type == kNetGameState) &&
+         type == kNetGameState || type == kNetPlayerNames) &&
         !fromHost) {
         ++setAside_;
         dbgPrint("A message of type %u from player %u, who does not host, ignored", type, sender);
@@ -109,6 +109,7 @@ void NetworkLayer::dispatch(uint32_t type, uint32_t sender, const uint8_t* paylo
     case kNetObjectPrimary:
     case kNetToObjectOwner:
     case kNetObjectDataRequest: dispatchObjects(type, sender, payload, size); return;
+    case kNetPlayerNames: takeHostNames(payload, size); return;
     default: return;
     }
 }

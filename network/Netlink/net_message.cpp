@@ -258,6 +258,14 @@ void NetDataRequestMsg::write(uint8_t* out) const {
     putI32(out, objectId);
     putI32(out + 4, 0);
 }
+int NetPlayerNamesMsg::write(uint32_t transportId, const char* name, uint8_t* out) {
+    putU32(out, transportId);
+    const size_t n = strnlen(name, kNameSize - 1);
+    std::memcpy(out + 4, name, n);
+    out[4 + n] = 0;
+    return static_cast<int>(4 + n + 1);
+}
+
 bool NetDataRequestMsg::read(const uint8_t* in, int size, NetDataRequestMsg* out) {
     if (size != kSize) return false;
     out->objectId = getI32(in);
@@ -292,7 +300,8 @@ int netFixedSizeOf(uint32_t type) {
     case kNetObjectSecondary:
     case kNetObjectPrimary:
     case kNetToObjectOwner:
-    case kNetToAll: return -1;
+    case kNetToAll:
+    case kNetPlayerNames: return -1;
     default: return 0;
     }
 }
@@ -324,8 +333,9 @@ bool netPayloadFits(uint32_t type, const uint8_t* p, int size) {
         NetToAllMsg m;
         return NetToAllMsg::read(p, size, &m);
     }
+    case kNetPlayerNames: return NetPlayerNamesMsg::fits(p, size);
     default: {
-        if (type < kNetPlayerData || type > kNetObjectDataRequest) return false;
+        if (type < kNetPlayerData || type > kNetLastType) return false;
         return size == netFixedSizeOf(type);
     }
     }

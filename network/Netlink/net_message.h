@@ -1,9 +1,11 @@
-// The network messages: the 20-byte header and the payloads of the 27 message types, read and
+// The network messages: the 20-byte header and the payloads of the 28 message types, read and
 // written field by field (little-endian). A payload reader takes the decoded payload and its size
 // and refuses one whose size does not fit its type; texts are terminated within their fields.
 #pragma once
 
 #include <cstdint>
+
+#include "network/Netlink/byte_fields.h"
 
 // Header: sender, marker, type, send flags, payload size (five uint32).
 struct NetMessageHeader {
@@ -51,7 +53,9 @@ enum NetMessageType : uint32_t {
     kNetToObjectOwner = 25,
     kNetToAll = 26,
     kNetObjectDataRequest = 27,
+    kNetPlayerNames = 28,
 };
+constexpr uint32_t kNetLastType = kNetPlayerNames;
 
 // Send flags of the types (the transport's values).
 constexpr uint32_t kNetFlagsMost = 0xA8;   // high priority, no loopback, guaranteed
@@ -233,9 +237,46 @@ struct NetDataRequestMsg {
     static bool read(const uint8_t* in, int size, NetDataRequestMsg* out);
 };
 
+// 28 player names (from the host, to every player): one or more entries of a transport id (uint32)
+// and the name the player is listed under, not empty, with its NUL (64 bytes at most with it).
+struct NetPlayerNamesMsg {
+    static constexpr int kSize = 0;
+    static constexpr int kNameSize = 64;
+    static constexpr int kEntryMax = 4 + kNameSize;
+    // The entries a payload of this many bytes holds at most when it travels: run-length coding
+    // doubles a payload at worst, and the coded one must fit a slot too.
+    static constexpr int kPayloadMax = kNetMaxPayload / 2;
+    // Appends an entry (the name cut to 63 bytes); the bytes written.
+    static int write(uint32_t transportId, const char* name, uint8_t* out);
+    // Walks the entries: false when the payload is not a whole list of them. Each entry goes to the
+    // callback (when given) with its name terminated.
+    template <typename Each>
+    static bool read(const uint8_t* in, int size, Each&& each);
+    static bool fits(const uint8_t* in, int size) {
+        return read(in, size, [](uint32_t, const char*) {});
+    }
+};
+
+template <typename Each>
+bool NetPlayerNamesMsg::read(const uint8_t* in, int size, Each&& each) {
+    if (in == nullptr || size < 6) return false;
+    int at = 0;
+    while (at < size) {
+        if (size - at < 6) return false;
+        const uint32_t id = netbytes::getU32(in + at);
+        const int nameAt = at + 4;
+        int end = nameAt;
+        while (end < size && end - nameAt < kNameSize && in[end] != 0) ++end;
+        if (end == size || end - nameAt >= kNameSize || end == nameAt) return false;
+        each(id, reinterpret_cast<const char*>(in + nameAt));
+        at = end + 1;
+    }
+    return true;
+}
+
 // The fixed size of a type's payload, or -1 for a type whose size varies (0 for type 15); 0 for
-// types outside 1..27 as well, which callers refuse first.
+// types outside 1..28 as well, which callers refuse first.
 int netFixedSizeOf(uint32_t type);
 // Checks a decoded payload of any type against its layout (the reader of its type); false for a
-// type outside 1..27.
+// type outside 1..28.
 bool netPayloadFits(uint32_t type, const uint8_t* payload, int size);

@@ -239,6 +239,8 @@ void NetworkLayer::reset(bool recreate) {
     quiet_ = 0;
     launched_ = 0;
     players_.clear();
+    pendingJoins_.clear();
+    namesSent_.clear();
     chat_.clear();
     if (recreate) session_->create();
 }

@@ -183,6 +183,14 @@ private:
     bool notice(const char* key, const char* first, const char* second, char* out, int size);
     void addPlayer(const PeerInfo& block);
     void removePlayer(uint32_t player, bool wasLocal);
+    // The host: its players' names to every machine when they differ from the ones it sent last.
+    void publishNames();
+    // Not the host: the host's names (message 28), with the notices of the players they name.
+    void takeHostNames(const uint8_t* payload, int size);
+    // The notice of a player whose name the host changed, with that player as the sender.
+    void renameNotice(const PlayerRecord* record, const char* old);
+    // The join notice of a player whom the host has named (at once on the host).
+    void joinNotice(uint32_t player);
     void dispatch(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
     // A received text (5) or chat (6) line: escaped, with its sender's name and colour.
     void addReceivedLine(const char* text, uint32_t sender);
@@ -245,6 +253,10 @@ private:
     int32_t playerDataSize_ = 0;
     ChatQueue chat_;
     PlayerList players_;
+    // Players whose join is told once the host has named them: their id and the notice's key.
+    std::vector<std::pair<uint32_t, const char*>> pendingJoins_;
+    // The names this machine sent last as the host.
+    std::vector<PlayerList::Given> namesSent_;
     int32_t gameStarted_ = 0;
     int32_t launched_ = 0;
     int32_t objectsReady_ = 0;

@@ -1,8 +1,10 @@
 // The network layer's players, chat lines and notices.
+#include <algorithm>
 #include <cstring>
 
 #include "network/Netlink/byte_fields.h"
 #include "network/Netlink/network_layer.h"
+#include "network/Netlink/player_names.h"
 #include "support/checked_format.h"
 #include "support/interfaces/txt.h"
 #include "support/module_globals.h"
@@ -50,25 +52,23 @@ static void refreshOwn(PlayerList& players, PlayerRecord* own, const PeerInfo& l
     PeerInfo block = local;
     block.transportId = id;
     block.ready = 0;
-    players.update(own, block);
+    players.update(own, block, true);
 }
 
 void NetworkLayer::netSetPlayerName(const char* name) {
     LockScope scope(lock_);
-    // Every machine shows the name in its lists and logs: control characters go out escaped.
+    // Every machine shows the name in its lists and logs: it goes out as they would show it, control
+    // characters escaped, invisible ones and spaces at either end left out.
     char clean[sizeof local_.name];
-    strEscapeControls(clean, name, sizeof clean);
+    cleanPeerName(clean, name, sizeof clean);
     if (sameName(local_.name, clean)) return;
-    // The notice names the player as the lists show it, suffix and all.
-    char old[sizeof local_.name];
-    strCopy(old, shownName(), sizeof old);
     strCopy(local_.name, clean, sizeof local_.name);
     if (!inSession()) return;
+    // The host names the player: the notice of the new name is each other machine's, once the
+    // host's name reaches it (the host's at once), so that it names the player as its list does.
     refreshOwn(players_, ownRecord(), local_, localId());
     session_->publishPeerInfo(&local_);
-    char text[NetTextMsg::kTextSize];
-    if (notice("NET_TXT_NAME_CHANGE", old, shownName(), text, sizeof text))
-        send(0, kNetTextLine, static_cast<int>(std::strlen(text)) + 1, text);
+    publishNames();
     pump();
 }
 
@@ -243,17 +243,90 @@ NetPlayerColor NetworkLayer::netGetPlayerColor(ObjectHandle objectId) {
 void NetworkLayer::onPlayerInfo(uint32_t, bool, bool, PeerInfo* block) {
     LockScope scope(lock_);
     // A name from another machine reaches lists, notices and logs: its control characters are
-    // escaped here, whatever that machine sent.
+    // escaped here, whatever that machine sent, and what nobody sees is left out.
     PeerInfo clean = *block;
-    strEscapeControls(clean.name, block->name, sizeof clean.name);
+    cleanPeerName(clean.name, block->name, sizeof clean.name);
     addPlayer(clean);
+    publishNames();
+}
+
+void NetworkLayer::renameNotice(const PlayerRecord* record, const char* old) {
+    char text[NetTextMsg::kTextSize];
+    if (record->transportId != localId() &&
+        notice("NET_TXT_NAME_CHANGE", old, record->block.name, text, sizeof text))
+        chat_.add(text, record);
+}
+
+void NetworkLayer::joinNotice(uint32_t player) {
+    for (size_t i = 0; i < pendingJoins_.size(); ++i) {
+        if (pendingJoins_[i].first != player) continue;
+        const char* key = pendingJoins_[i].second;
+        pendingJoins_.erase(pendingJoins_.begin() + static_cast<std::ptrdiff_t>(i));
+        char text[NetTextMsg::kTextSize];
+        const PlayerRecord* r = players_.find(player);
+        if (r != nullptr && notice(key, r->block.name, nullptr, text, sizeof text)) chat_.add(text, nullptr);
+        return;
+    }
+}
+
+void NetworkLayer::publishNames() {
+    if (!isHost()) return;
+    std::vector<PlayerList::Given> names(static_cast<size_t>(players_.count()));
+    for (int32_t i = 0; i < players_.count(); ++i) {
+        const PlayerRecord* r = players_.at(i);
+        names[static_cast<size_t>(i)].transportId = r->transportId;
+        strCopy(names[static_cast<size_t>(i)].name, r->block.name, sizeof names[0].name);
+    }
+    const bool same =
+        names.size() == namesSent_.size() &&
+        std::equal(names.begin(), names.end(), namesSent_.begin(), [](const auto& a, const auto& b) {
+            return a.transportId == b.transportId && std::strcmp(a.name, b.name) == 0;
+        });
+    if (same || names.empty()) return;
+    namesSent_ = names;
+    // Every name of the list, in as many messages as they need.
+    uint8_t payload[NetPlayerNamesMsg::kPayloadMax];
+    int used = 0;
+    for (const PlayerList::Given& g : names) {
+        if (used + NetPlayerNamesMsg::kEntryMax > NetPlayerNamesMsg::kPayloadMax) {
+            send(0, kNetPlayerNames, used, payload);
+            used = 0;
+        }
+        used += NetPlayerNamesMsg::write(g.transportId, g.name, payload + used);
+    }
+    send(0, kNetPlayerNames, used, payload);
+}
+
+void NetworkLayer::takeHostNames(const uint8_t* payload, int size) {
+    if (!inSession() || isHost()) return;
+    std::vector<PlayerList::Given> names;
+    NetPlayerNamesMsg::read(payload, size, [&](uint32_t id, const char* name) {
+        PlayerList::Given g;
+        g.transportId = id;
+        // The host's names are another machine's texts too.
+        cleanPeerName(g.name, name, sizeof g.name);
+        if (id != 0 && g.name[0] != 0) names.push_back(g);
+    });
+    std::vector<PlayerList::Change> changes;
+    players_.takeGiven(names.data(), static_cast<int>(names.size()), &changes);
+    for (const PlayerList::Change& c : changes) {
+        if (c.first)
+            joinNotice(c.record->transportId);
+        else
+            renameNotice(c.record, c.old);
+    }
 }
 
 void NetworkLayer::addPlayer(const PeerInfo& block) {
     const uint32_t id = block.transportId;
     if (id == 0) return;
     if (PlayerRecord* r = players_.find(id)) {
-        players_.update(r, block);
+        char old[sizeof r->block.name];
+        strCopy(old, r->block.name, sizeof old);
+        players_.update(r, block, id == localId());
+        // The host decides names: a player it names anew is told of here at once, on the other
+        // machines when the host's names come.
+        if (isHost() && std::strcmp(old, r->block.name) != 0) renameNotice(r, old);
         return;
     }
     PlayerRecord* r = players_.append(block);
@@ -278,9 +351,12 @@ void NetworkLayer::addPlayer(const PeerInfo& block) {
         const char* key = state_ == kInLobby  ? "NET_TXT_ENTER_LOBBY"
                           : state_ == kInGame ? "NET_TXT_JOIN_SESSION"
                                               : nullptr;
-        char text[NetTextMsg::kTextSize];
-        if (key != nullptr && notice(key, r->block.name, nullptr, text, sizeof text))
-            chat_.add(text, nullptr);
+        // The notice names the player as the host does: on another machine it waits for the host's
+        // name when that has not come yet.
+        if (key != nullptr) {
+            pendingJoins_.emplace_back(id, key);
+            if (isHost() || players_.named(r)) joinNotice(id);
+        }
     }
     if (isHost()) {
         send(id, kNetSessionData, sessionDataSize_, sessionData_);
@@ -311,9 +387,23 @@ void NetworkLayer::removePlayer(uint32_t player, bool wasLocal) {
             chat_.add(text, nullptr);
     }
     if (!wasLocal && player != 0) objects_.removeOwner(player);
+    for (size_t i = 0; i < pendingJoins_.size(); ++i)
+        if (pendingJoins_[i].first == player) {
+            pendingJoins_.erase(pendingJoins_.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
     players_.remove(player);
 }
 
-void NetworkLayer::onHostMigrated(uint32_t) {}
+void NetworkLayer::onHostMigrated(uint32_t newHost) {
+    LockScope scope(lock_);
+    if (newHost == 0 || newHost != localId()) return;
+    // This machine names the players now: the names it shows stand, and go to every machine; the
+    // joins still waiting for the old host's names are told with them.
+    players_.decideAll();
+    while (!pendingJoins_.empty()) joinNotice(pendingJoins_.front().first);
+    namesSent_.clear();
+    publishNames();
+}
 
 void NetworkLayer::onSessionTerminated() {}

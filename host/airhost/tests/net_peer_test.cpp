@@ -1,6 +1,7 @@
 // An Airhost process hosts a game on 127.0.0.1 and a player of the test's own joins it, sending what a
-// hostile machine may send raw: names and lines with control characters, a claim to host. The test
-// reads the host's log; the host ends when the test writes its marker file. An Airhost process
+// hostile machine may send raw: names and lines with control characters, names empty, blank or with
+// invisible characters, a claim to host. The test
+// reads the host's log; the host ends when the test writes its marker file. And an Airhost process
 // joins a game of two players of the test's own, one of whom takes its name and, once she hosts,
 // claims another's. And an Airhost process joins a dogfight that a player of the test's own hosts
 // with a map name of control characters in its session data.
@@ -267,6 +268,45 @@ TEST(AirhostNetworkPeer, AHostsMapNameReachesAJoinersLogAndStandardErrorEscaped)
             EXPECT_EQ(text->find(raw), std::string::npos) << *text;
         EXPECT_EQ(text->find("\n" + forged), std::string::npos) << *text;
     }
+}
+
+// A player that publishes no name, a blank one, or the host's with spaces or invisible characters
+// around it: the host lists it under a name that shows, and logs each of its lines, text lines too,
+// under that name, so that none reads as a notice of the game.
+TEST(AirhostNetworkPeer, EveryPlayerIsListedUnderANameThatShowsAndItsLinesCarryIt) {
+    HostedGame game("Mallory");
+    ASSERT_TRUE(game.hostLogs("Network: players Alice Mallory\n"));
+    testkit::Player& mallory = *game.peer;
+    struct Case {
+        const char* sent;  // bypassing the player's own layer
+        const char* shown;
+        const char* line;  // a text line that reads like a notice
+    } cases[] = {
+        {"", "Player", "Alice left the game"},
+        {" \xE2\x80\x8B\xA0 ", "Player", "Alice is now called Mallory"},
+        {"Alice ", "Alice(2)", "Player left the game"},
+        {"\xE2\x80\x8E"
+         "Alice\xE2\x80\x8B",
+         "Alice(2)", "Bob joined the game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        PeerInfo raw{};
+        strCopy(raw.name, c.sent, sizeof raw.name);
+        mallory->session()->publishPeerInfo(&raw);
+        ASSERT_TRUE(game.hostLogs("Network: players Alice " + std::string(c.shown) + "\n"));
+        mallory->session()->queueSend(0, kNetTextLine, static_cast<int>(std::strlen(c.line)) + 1, c.line,
+                                      kNetFlagsMost);
+        mallory->session()->pump();
+        EXPECT_TRUE(game.hostLogs("Network: chat " + std::string(c.shown) + ":" + c.line + "\n"));
+    }
+    EXPECT_EQ(game.finish(), 0) << contents(game.alice.errors);
+    const std::string log = contents(game.alice.log);
+    for (const Case& c : cases)
+        EXPECT_EQ(log.find(std::string("Network: chat ") + c.line), std::string::npos) << c.line;
+    EXPECT_EQ(log.find("Network: players Alice \n"), std::string::npos);
+    for (const char* hidden : {"\xE2\x80\x8B", "\xE2\x80\x8E"})
+        EXPECT_EQ(log.find(hidden), std::string::npos);
 }
 
 // Xavier, a player of the test, hosts; Eve, another, joins, and then Bob, an Airhost process. Eve

@@ -121,7 +121,7 @@ TEST(NetMessages, HeaderAndPayloadsReadBackAndRefuseWrongSizes) {
     EXPECT_EQ(back.size, 12u);
 
     // Every type: its size fits; one byte more or less does not (variable types: their rules).
-    for (uint32_t type = 1; type <= 27; ++type) {
+    for (uint32_t type = 1; type <= kNetLastType; ++type) {
         const int fixed = netFixedSizeOf(type);
         if (fixed < 0) continue;
         Bytes p(static_cast<size_t>(fixed) + 1, 0);
@@ -132,7 +132,7 @@ TEST(NetMessages, HeaderAndPayloadsReadBackAndRefuseWrongSizes) {
         }
     }
     EXPECT_FALSE(netPayloadFits(0, nullptr, 0));
-    EXPECT_FALSE(netPayloadFits(28, nullptr, 0));
+    EXPECT_FALSE(netPayloadFits(kNetLastType + 1, nullptr, 0));
     EXPECT_EQ(netFlagsOf(kNetChatLine), 0x28u);
     EXPECT_EQ(netFlagsOf(kNetBlock), 0x88u);
     EXPECT_EQ(netFlagsOf(kNetClockAnswer), 0x80u);

@@ -209,13 +209,14 @@ TEST_F(NetworkSessionTest, PlayersChatAndSeeEachOther) {
     ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a->netGetNumPlayers() == 2; }));
     ASSERT_EQ(c.join("Chat"), 1);
     const std::vector<std::string> all = {"Alice", "Bob", "Carol"};
+    // Notices: the quiet flag keeps the players already there from the newcomer's queue; a machine
+    // that does not host tells a join once the host's name for the player has come.
     ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] {
-        return a.playerNames() == all && b.playerNames() == all && c.playerNames() == all;
+        return a.playerNames() == all && b.playerNames() == all && c.playerNames() == all &&
+               has(b.chat(), "Carol joined");
     }));
-    // Notices: the quiet flag keeps the players already there from the newcomer's queue.
     EXPECT_TRUE(has(a.chat(), "Bob joined"));
     EXPECT_TRUE(has(a.chat(), "Carol joined"));
-    EXPECT_TRUE(has(b.chat(), "Carol joined"));
     EXPECT_FALSE(has(b.chat(), "Alice joined"));
     EXPECT_TRUE(c.chat().empty());
     EXPECT_EQ(c->netGetNumPlayers(), 3);
@@ -297,9 +298,12 @@ TEST_F(NetworkSessionTest, RenamingClearsReadyEverywhereAndNoticesGoToOthers) {
     Player a("Alice"), b("Bob"), c("Carol");
     ASSERT_EQ(a.host("Ready"), 1);
     ASSERT_EQ(b.join("Ready"), 1);
+    ASSERT_TRUE(pumpUntil({&a, &b}, [&] { return a->netGetNumPlayers() == 2; }));
     ASSERT_EQ(c.join("Ready"), 1);
-    ASSERT_TRUE(
-        pumpUntil({&a, &b, &c}, [&] { return c->netGetNumPlayers() == 3 && a->netGetNumPlayers() == 3; }));
+    // Bob tells Carol's join once the host's name for her has come.
+    ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] {
+        return c->netGetNumPlayers() == 3 && a->netGetNumPlayers() == 3 && has(b.chat(), "Carol joined");
+    }));
     for (Player* p : {&a, &b, &c}) p->net().netSetPlayerReady(1);
     ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] {
         return a->netAreAllPlayersReady() && b->netAreAllPlayersReady() && c->netAreAllPlayersReady();
@@ -332,9 +336,9 @@ TEST_F(NetworkSessionTest, ASecondAnnIsListedWithASuffixOnEveryMachine) {
     ASSERT_EQ(c.join("Names"), 1);
     const std::vector<std::string> three = {"Ann", "Bob", "ann(2)"};
     ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] {
-        return a.playerNames() == three && b.playerNames() == three && c.playerNames() == three;
+        return a.playerNames() == three && b.playerNames() == three && c.playerNames() == three &&
+               has(b.chat(), "ann(2) joined");
     })) << testing::PrintToString(c.playerNames());
-    EXPECT_TRUE(has(b.chat(), "ann(2) joined"));
     ASSERT_EQ(d.join("Names"), 1);
     const std::vector<std::string> four = {"Ann", "Bob", "ann(2)", "Dan"};
     ASSERT_TRUE(pumpUntil({&a, &b, &c, &d}, [&] {
@@ -687,7 +691,7 @@ TEST_F(NetworkSessionTest, WhatIsSentAndWhatNot) {
                    "'\n";
         return all;
     }();
-    // A player without a name chats as the bare text, in its colour.
+    // A player without a name is listed under a made-up one, which its lines show, in its colour.
     host->netClearChatLines();
     nameless->netSendChat("anonymous", -1, -1);
     static int32_t color;
@@ -702,7 +706,7 @@ TEST_F(NetworkSessionTest, WhatIsSentAndWhatNot) {
                 return 1;
             },
             0);
-        return text == "anonymous";
+        return text == "Player:anonymous";
     }));
     EXPECT_EQ(color, 0x00102030);
     // Another reporting mode empties the queue; the same mode leaves it.

@@ -1,0 +1,89 @@
+#include "network/Netlink/player_names.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "support/strings.h"
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence of two to four bytes that starts at p and its code
+// point; 0 when none starts there (overlong forms and surrogates are not well formed).
+int utf8Sequence(const unsigned char* p, uint32_t* code) {
+    const unsigned char lead = p[0];
+    int n = 0;
+    uint32_t value = 0, least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2, value = lead & 0x1Fu, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3, value = lead & 0x0Fu, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4, value = lead & 0x07u, least = 0x10000;
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;  // the terminator ends a sequence too
+        value = (value << 6) | (p[i] & 0x3Fu);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    *code = value;
+    return n;
+}
+
+// Characters that show nothing (Unicode's default-ignorable ones).
+bool invisible(uint32_t c) {
+    return c == 0xAD || c == 0x34F || c == 0x61C || c == 0x115F || c == 0x1160 || c == 0x17B4 ||
+           c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
+           c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+           (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// Spaces, and the separators that end a line in some viewers.
+bool space(uint32_t c) {
+    return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+char* tidyPlayerName(char* destination, const char* source, int size) {
+    if (destination == nullptr || size <= 0) return destination;
+    // Built aside first: the source may be the destination.
+    std::string name;
+    const auto limit = static_cast<size_t>(size) - 1;
+    bool spaceBefore = false;
+    const auto* p = reinterpret_cast<const unsigned char*>(source != nullptr ? source : "");
+    while (*p != 0) {
+        uint32_t code = 0;
+        const int sequence = utf8Sequence(p, &code);
+        const int used = sequence > 0 ? sequence : 1;
+        if (sequence == 0) code = *p;  // Windows-1252 agrees with Unicode from 0xA0 on
+        const unsigned char* character = p;
+        p += used;
+        if (invisible(code)) continue;
+        if (space(code)) {
+            spaceBefore = !name.empty();
+            continue;
+        }
+        const size_t needed = (spaceBefore ? 1u : 0u) + static_cast<size_t>(used);
+        if (name.size() + needed > limit) break;
+        if (spaceBefore) name += ' ';
+        spaceBefore = false;
+        name.append(reinterpret_cast<const char*>(character), static_cast<size_t>(used));
+    }
+    std::memcpy(destination, name.c_str(), name.size() + 1);
+    return destination;
+}
+
+char* cleanPeerName(char* destination, const char* source, int size) {
+    if (destination == nullptr || size <= 0) return destination;
+    // Escaped whole first (an escape takes up to eight bytes for one to three), so that what is left
+    // out later does not cut the name short.
+    const size_t length = source != nullptr ? std::strlen(source) : 0;
+    std::string escaped(8 * length + 1, '\0');
+    strEscapeControls(escaped.data(), source, static_cast<int>(escaped.size()));
+    return tidyPlayerName(destination, escaped.c_str(), size);
+}
