@@ -25,8 +25,11 @@ public:
     FixedGunSystem(SystemData* record, ObjectState* owner);
     int wantsStep() override { return 1; }
     int wantsRender() override { return 1; }
-    // The ammunition's mass (addAmmoMass), then the gun's step (stepGun): both before the motion, so
-    // that the rounds carried weigh in the step that carries them.
+    // The ammunition's mass (addAmmoMass), then the gun's step (stepGun), both before the motion: the
+    // rounds carried weigh in the step that carries them, and a round fired leaves the muzzle where
+    // the step found it. The object manager steps the rounds' group after the aircraft's in the same
+    // pass, which flies the new round over this step; fired after the motion, it would start a
+    // step's flight (the aircraft's velocity times the step) ahead of the muzzle.
     void stepSystem() override;
     void renderSystem() override;
     // The rounds left into the step's mass sum, from flight-model level 2 on.
@@ -70,7 +73,7 @@ public:
     FlexibleGunSystem(SystemData* record, ObjectState* owner);
     int wantsStep() override { return 1; }
     int wantsRender() override { return 1; }
-    void stepSystem() override;  // the ammunition's mass, then the burst
+    void stepSystem() override;  // the ammunition's mass, then the burst, before the motion as above
     void renderSystem() override;
     // GunnerID; -1 without a record.
     int32_t getGunnerId() const { return record() != nullptr ? record()->gunnerId : -1; }
@@ -112,8 +115,12 @@ public:
     int wantsUpdate() override { return 1; }
     int wantsRender() override { return 1; }
     int wantsPostRender() override { return movingPylon != nullptr ? 1 : 0; }
-    void updateSystem() override;      // the attached system's after-motion step
-    void stepSystem() override;        // mass and drag of the load, doors, jettison, release
+    void updateSystem() override;  // the attached system's after-motion step
+    // Before the motion: mass and drag of the load, doors, jettison, release. A store released
+    // leaves from where it hung when the step began, with the aircraft's velocity; the stores' group
+    // is stepped after the aircraft's in the same pass, so the store ends the frame under its pylon
+    // (released after the motion, it would end it a step's flight ahead of the aircraft).
+    void stepSystem() override;
     void renderSystem() override;      // the bomb-bay animation
     void postRenderSystem() override;  // the stores on a moving pylon follow it
     void destroySystem(int32_t cause, int notify) override;

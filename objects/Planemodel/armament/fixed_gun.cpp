@@ -176,6 +176,8 @@ void FixedGunSystem::addAmmoMass() {
 }
 
 void FixedGunSystem::stepSystem() {
+    // Before the motion: the rounds leave from the muzzle as the step found it, and the round's own
+    // step in this pass carries it on from there.
     addAmmoMass();
     stepGun();
 }

@@ -470,7 +470,8 @@ void WeaponStationSystem::setExposed(bool exposed) {
 
 void WeaponStationSystem::stepSystem() {
     // The load weighs and drags in the step that carries it: its mass and drag go into the sums
-    // that this step's motion reads.
+    // that this step's motion reads. The doors, jettison and release follow, before the motion too:
+    // what leaves the station starts from where it hung as the step began (see the header).
     stationMassAndDrag();
     const WeaponStationData* r = record();
     const int32_t n = getStationNumber();

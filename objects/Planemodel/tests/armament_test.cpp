@@ -263,6 +263,36 @@ TEST_F(ArmamentTest, TracersEverySixthRoundOutOfPhase) {
     EXPECT_NE(tracerAt[0][0], tracerAt[1][0]);
 }
 
+// The aircraft fires before its motion: a round made in a step starts at the muzzle where the step
+// found it, a step's flight behind the muzzle as the step leaves it, and the round's own step in the
+// same pass (the rounds' group is stepped after the aircraft's) carries it along from there.
+TEST_F(ArmamentTest, ARoundStartsAtTheMuzzleWhereTheStepFoundIt) {
+    begin();
+    AircraftRecord r = airborne(1000.0, 200.0f);
+    Aircraft* a = makeAirframe(r);
+    ASSERT_NE(a, nullptr);
+    obj.add(77, a);
+    a->flight().selectedGunGroups = 0x1;  // the left gun, its muzzle at (-1, 2, 0)
+    a->flight().controls[kGunControl] = 1.0f;
+    const Vec3 muzzle{-1.0f, 2.0f, 0.0f};
+    DVec3 before, after;
+    a->body.bodyToWorldPoint(before, muzzle);
+    const float dt = 0.1f;
+    a->update(dt);
+    a->body.bodyToWorldPoint(after, muzzle);
+    ASSERT_EQ(rounds.size(), 1u);
+    const double* start = rounds[0].position;
+    const Vec3& v = a->body.worldVelocity;
+    EXPECT_NEAR(start[0], before.x, 1e-3);
+    EXPECT_NEAR(start[1], before.y, 1e-3);
+    EXPECT_NEAR(start[2], before.z, 1e-3);
+    // A step's flight, 20 m, short of the muzzle after the step.
+    EXPECT_NEAR(after.y - start[1], v.y * dt, 0.2);
+    EXPECT_GT(after.y - start[1], 15.0);
+    EXPECT_NEAR(after.x - start[0], v.x * dt, 0.2);
+    EXPECT_NEAR(after.z - start[2], v.z * dt, 0.2);
+}
+
 // The armed Jet with a gunner station behind the cockpit and its flexible gun (keys added).
 std::string gunnerJetData(const std::string& gunKeys) {
     std::string d = armedJetData();
