@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "missions/Campaign/campaign_engine.h"
+#include "missions/Campaign/campaign_save_stream.h"
 #include "missions/core/lifecycle/mission_setup.h"
 #include "missions/core/loadout/loadout_planner.h"
 #include "missions/core/mission_records.h"
@@ -108,6 +109,18 @@ int32_t CampaignEngine::taskTransport(CampaignForce* force) {
         from = playerUnit->baseArea;
     force->transportMission =
         taskPolicyFlight(force, kCmpTransport, policy, -1, from, transportDestination(force));
+    if (const AircraftMissionRecord* flight = msnGetAircraftMission(force->transportMission)) {
+        // Said as the day's other events are: the side, the type it flies and where.
+        auto areaName = [&](int32_t area) {
+            const char* name = targetModel.tamGetAreaName(area, 1);
+            return name != nullptr && name[0] != 0 ? name : "none";
+        };
+        const NationRecord* nation = nations.nationListGetById(force->nation());
+        dbgPrint("Campaign: %s flies its transport, a %s, from %s to %s",
+                 nation != nullptr && nation->name ? nation->name : "a side",
+                 campaignTypeName(CampaignSaveNames::kAircraft, flight->type),
+                 areaName(flight->departureArea), areaName(flight->targetArea));
+    }
     return force->transportMission;
 }
 

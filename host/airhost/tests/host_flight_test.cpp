@@ -215,13 +215,13 @@ TEST(HostFlight, TheSampleGameFliesWithItsRealFlightEngine) {
     // The aircraft type read its main file, which was in step with its paint schemes: not rewritten.
     EXPECT_EQ(dir.read("Models/Swift/Swift.ini"), swiftText);
     EXPECT_TRUE(fs::last_write_time(swift) == swiftTime) << "Swift.ini was rewritten";
-    // The single-mission module loaded the patrol's theatre, whose targets stand in its 9 areas; no
+    // The single-mission module loaded the patrol's theatre, whose targets stand in its 10 areas; no
     // theatre, nation, list or formation file is missing (nor the screenshot sound's optional settings
     // file, which is not looked for when it is not there), and every sound of the list loaded.
     EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
                             [](const std::string& l) {
                                 return l.rfind("Theatre SELKIE: ", 0) == 0 &&
-                                       l.find(" targets placed in 9 areas") != std::string::npos;
+                                       l.find(" targets placed in 10 areas") != std::string::npos;
                             }),
               1);
     for (const std::string& line : log.lines) {
@@ -299,7 +299,7 @@ TEST(HostFlight, TheSampleFlightReachesSelkieFieldsTargets) {
     EXPECT_EQ(logged("Landfixture: 12 ground types from"), 1);
     // The targets of the six areas that the theatre's state for the mission's year leaves standing; the
     // air defences' ground units are not made yet.
-    EXPECT_EQ(logged("Theatre SELKIE: 23 targets placed in 9 areas"), 1);
+    EXPECT_EQ(logged("Theatre SELKIE: 26 targets placed in 10 areas"), 1);
     EXPECT_GE(lineOf(log, "Landfixture DLL Deinitialized..."), 0);
     for (const char* missing : {"not loaded", "not found", "names no component", "Unable to load"})
         EXPECT_EQ(logged(missing), 0) << missing;

@@ -971,12 +971,14 @@ TEST_F(CampaignSampleTest, ASquadronsAircraftComeBackFromItsFlightIntoItsSlots) 
 }
 
 // What the sample campaign lets happen from day to day: the Northern force's transport (the Zephyr,
-// built for it) among the day's flights; its fighter role drawn between the Wren and the exported Teal,
-// so that a replacement day's draw can change it; the volunteers' Vireos at Kyle Strip re-equipping with
-// the force's Swift (ANY); the weak reserve at Selkie Field moving back to a strip further from the
-// front; and a
-// resupply day adding the B250 and Stings that the squadron's strike loadout takes beyond its stock.
-TEST_F(CampaignSampleTest, TheSampleCampaignsDaysShowItsTransportRolesUpgradeMoveAndResupply) {
+// built for it) among the day's flights, each said in the log with its type and where it flies; its
+// fighter role drawn between the Wren and the exported Teal, so that a replacement day's draw can change
+// it; the volunteers' Vireos at Kyle Strip re-equipping with the force's Swift (ANY); the weak reserve at
+// Selkie Field moving back to a strip further from the front; the Skerry guards moving from Gull Strip
+// to the enemy's second field, Corran Strip, which belongs to Gull Camp (so it stays theirs while the
+// camp holds); and a resupply day adding the B250 and Stings that the squadron's strike loadout takes
+// beyond its stock.
+TEST_F(CampaignSampleTest, TheSampleCampaignsDaysShowItsTransportRolesUpgradeMovesAndResupply) {
     startEngine();
     engine.cmpGetCampaignList();
     CampaignStartRecord start = startRecord("Northern Air Arm", "Iron Kestrels");
@@ -1009,10 +1011,19 @@ TEST_F(CampaignSampleTest, TheSampleCampaignsDaysShowItsTransportRolesUpgradeMov
     };
     CampaignAirUnit* kyle = unit("Kyle Attack Flight");
     CampaignAirUnit* reserve = unit("Selkie Reserve Flight");
+    CampaignAirUnit* guards = unit("Skerry Guards Flight");
     ASSERT_NE(kyle, nullptr);
     ASSERT_NE(reserve, nullptr);
+    ASSERT_NE(guards, nullptr);
     EXPECT_EQ(kyle->type, vireo);
     EXPECT_EQ(reserve->baseArea, engine.targetModel.tamFindArea("Selkie Field"));
+    const int32_t gullStrip = engine.targetModel.tamFindArea("Gull Strip");
+    const int32_t corran = engine.targetModel.tamFindArea("Corran Strip");
+    ASSERT_GE(corran, 0);
+    EXPECT_NE(engine.targetModel.tamGetAreaAirfield(corran), nullptr);
+    EXPECT_EQ(engine.targetModel.tamFindParentArea(corran), engine.targetModel.tamFindArea("Gull Camp"));
+    EXPECT_EQ(guards->baseArea, gullStrip);
+    auto areaName = [&](int32_t area) { return std::string(engine.targetModel.tamGetAreaName(area, 1)); };
     auto* weapons = static_cast<WeaponTypeList*>(missionModule().missileTypes);
     ASSERT_NE(weapons, nullptr);
     auto stock = [&](const char* name) {
@@ -1039,6 +1050,10 @@ TEST_F(CampaignSampleTest, TheSampleCampaignsDaysShowItsTransportRolesUpgradeMov
             transported = true;
             EXPECT_EQ(transport->type, zephyr);
             EXPECT_EQ(transport->missionType, kCmpTransport);
+            const std::string line = "Campaign: Northern Air Arm flies its transport, a Zephyr, from " +
+                                     areaName(transport->departureArea) + " to " +
+                                     areaName(transport->targetArea);
+            EXPECT_TRUE(logged(line)) << line;
         }
         ASSERT_NO_FATAL_FAILURE(flyPlayersFlight(engine, {0, 0}));
         CampaignResult* result = nullptr;
@@ -1054,6 +1069,8 @@ TEST_F(CampaignSampleTest, TheSampleCampaignsDaysShowItsTransportRolesUpgradeMov
     const std::string moved = engine.targetModel.tamGetAreaName(reserve->baseArea, 1);
     EXPECT_TRUE(moved == "Kyle Strip" || moved == "Bray Strip") << moved;
     EXPECT_TRUE(logged("Campaign: Selkie Reserve Flight moves from Selkie Field to "));
+    EXPECT_EQ(guards->baseArea, corran) << areaName(guards->baseArea);
+    EXPECT_TRUE(logged("Campaign: Skerry Guards Flight moves from Gull Strip to Corran Strip"));
     EXPECT_TRUE(logged("Campaign: Iron Kestrels's weapons resupplied:"));
     EXPECT_GT(mostBombs, bombsAtStart) << "the resupply added bombs";
 }

@@ -95,7 +95,7 @@ TEST_F(SampleMissionTest, TheStrikeAsItsFileWritesIt) {
     EXPECT_EQ(std::strncmp(d.summary, "Destroy the guidance radar of the Rubha missile site.", 53), 0);
     EXPECT_EQ(d.playerAircraftType, 0);
     EXPECT_STREQ(control.targetModel.theatreName, "SELKIE");
-    EXPECT_EQ(control.targetModel.tamGetAreaCount(), 9);
+    EXPECT_EQ(control.targetModel.tamGetAreaCount(), 10);
     EXPECT_EQ(control.targetModel.currentYear, 1956);
 
     // Six flights, two ground groups; the player leads the first.

@@ -82,10 +82,10 @@ TEST_F(SampleTheatreTest, AreasTargetsAndDrawDistancesAsWritten) {
         {"Selkie Harbour", 3, 500, 6300, 0},     {"Ben Mor Radar", 1, 200, 7000, 0},
         {"Rubha Missile Site", 4, 400, 6120, 1}, {"Gull Camp", 3, 400, 5090, 1},
         {"Kyle Strip", 3, 600, 8000, 0},         {"Ness Strip", 3, 600, 8000, 1},
-        {"Bray Strip", 2, 600, 8000, 0},
+        {"Bray Strip", 2, 600, 8000, 0},         {"Corran Strip", 3, 600, 8000, 1},
     };
-    ASSERT_EQ(model.tamGetAreaCount(), 9);
-    for (int32_t i = 0; i < 9; ++i) {
+    ASSERT_EQ(model.tamGetAreaCount(), 10);
+    for (int32_t i = 0; i < 10; ++i) {
         const auto& a = areas[i];
         EXPECT_STREQ(area(i).name, a.name);
         EXPECT_EQ(area(i).targets.count, a.targets) << a.name;
@@ -103,7 +103,7 @@ TEST_F(SampleTheatreTest, AreasTargetsAndDrawDistancesAsWritten) {
     // Every area's centre and every target but the harbour's pier lie on dry land of the island.
     TerrainDetailSettings settings{60000.0f, 1, 3, 1, 1, 1, 2};
     ASSERT_EQ(ter->terInitTerrainSystem(&settings), 1);
-    for (int32_t i = 0; i < 9; ++i) {
+    for (int32_t i = 0; i < 10; ++i) {
         const double* p = area(i).position;
         EXPECT_GT(ter->terGetHeight(p[0], p[1]), 0.0f) << area(i).name;
         EXPECT_EQ(ter->terIsWater(p[0], p[1]), 0) << area(i).name;
@@ -125,17 +125,19 @@ TEST_F(SampleTheatreTest, AreasTargetsAndDrawDistancesAsWritten) {
 
 TEST_F(SampleTheatreTest, AirfieldsParentsFrontLineAndRoutes) {
     ASSERT_EQ(model.tamLoadTheater("Selkie"), 1);
-    ASSERT_EQ(model.tamGetAirfieldCount(), 5);
+    ASSERT_EQ(model.tamGetAirfieldCount(), 6);
     const AirfieldRecord& field = *area(0).airfield;
     const AirfieldRecord& strip = *area(1).airfield;
     // Whole kilometres: the harbour 0.97 km away; the camp 0.4 km away.
     EXPECT_EQ(field.parentArea, 2);
     EXPECT_EQ(strip.parentArea, 5);
     // The other strips: Kyle and Bray Strip belong to the harbour (their nearest area, 1 km off, the
-    // first of those as near), Ness Strip to the missile site (0.8 km off).
+    // first of those as near), Ness Strip to the missile site (0.8 km off), Corran Strip to the camp
+    // (0.8 km off; the missile site lies 1.2 km off).
     EXPECT_EQ(area(6).airfield->parentArea, 2);
     EXPECT_EQ(area(7).airfield->parentArea, 4);
     EXPECT_EQ(area(8).airfield->parentArea, 2);
+    EXPECT_EQ(area(9).airfield->parentArea, 5);
     EXPECT_EQ(field.squadronCount, 2);
     EXPECT_EQ(strip.squadronCount, 1);
     EXPECT_STREQ(field.modelName, "FIELD09");

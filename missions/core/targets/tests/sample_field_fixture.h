@@ -59,7 +59,7 @@ protected:
         v.shadows = 0;
         model().terrain = &terrain;
         ASSERT_EQ(model().tamLoadTheater("FAKE"), 1);
-        ASSERT_EQ(model().tamGetAreaCount(), 9);
+        ASSERT_EQ(model().tamGetAreaCount(), 10);
         // Every area and target is there (as in a mission of today's year).
         for (TargetAreaRecord* a = model().areas.begin(); a != model().areas.end(); ++a) {
             a->active = 1;
