@@ -24,9 +24,15 @@ namespace {
 
 using planeshared::kInverseG;
 
-// The ground or the water kills the aircraft: it has crashed.
-void crash(Aircraft& a) {
-    a.reportCrash();
+// Whether the aircraft is still whole: not yet destroyed (shot down, burnt out).
+bool whole(const Aircraft& a) {
+    return a.state.damageState < kDamageDestroyed && (a.state.stateBits & kStateDestroyed) == 0;
+}
+
+// The ground or the water kills the aircraft. One that touched whole has crashed; a wreck that was
+// destroyed in the air only ends its fall (its loss is the kill of whoever destroyed it).
+void kill(Aircraft& a, bool touchedWhole) {
+    if (touchedWhole) a.reportCrash();
     a.state.stateBits |= kStateKilled;
 }
 
@@ -35,12 +41,12 @@ void crash(Aircraft& a) {
 bool wrecked(Aircraft& a) {
     if (a.state.damageState >= kDamageDestroyed) return true;
     const int32_t count = a.componentCount();
-    int32_t whole = 0;
+    int32_t intact = 0;
     for (int32_t i = 0; i < count && i < kMaxObjectComponents; ++i) {
         ObjectComponent* c = a.component(i);
-        if (a.state.componentActive[i] != 0 && c != nullptr && c->isAlive() && c->isAttached()) ++whole;
+        if (a.state.componentActive[i] != 0 && c != nullptr && c->isAlive() && c->isAttached()) ++intact;
     }
-    return count >= 2 && whole <= 1;
+    return count >= 2 && intact <= 1;
 }
 
 }  // namespace
@@ -87,6 +93,7 @@ void resolveGroundContact(Aircraft& a) {
     }
     // 2.
     if (depth > 0.0f && (state.damageState >= kDamageDestroyed || wheels < legs || legs == 0)) {
+        const bool touchedWhole = whole(a);
         // 3, 4.
         Vec3 point{f.groundContactSum.x / depth, f.groundContactSum.y / depth, f.groundContactSum.z / depth};
         DVec3 world;
@@ -110,12 +117,12 @@ void resolveGroundContact(Aircraft& a) {
                 EffectHandle handle = -1;
                 s.pts->ptsStartEffect(&handle, m.effects.waterSplash, &effect, 0.0f);
             }
-            crash(a);
+            kill(a, touchedWhole);
             return;
         }
         // 6.
         if (state.damageState >= kDamageDestroyed || (state.stateBits & kStateDestroyed) != 0) {
-            crash(a);
+            kill(a, touchedWhole);
             return;
         }
         // 7.
@@ -134,7 +141,7 @@ void resolveGroundContact(Aircraft& a) {
         const float specific = g * c.springFactor * d + g * c.dampingFactor * climb;
         const float maxG = type != nullptr ? type->flightControl.maxG : 0.0f;
         if (specific * kInverseG > 2.0f * maxG) {
-            crash(a);
+            kill(a, touchedWhole);
             return;
         }
         const float mass = body.mass;
@@ -176,7 +183,7 @@ void resolveGroundContact(Aircraft& a) {
                     if (component != nullptr && component->alive != 0)
                         component->applyGroundImpact(point, impact);
                 }
-                if (wrecked(a)) a.reportCrash();
+                if (touchedWhole && wrecked(a)) a.reportCrash();
             }
         }
     }

@@ -539,10 +539,11 @@ TEST_F(GearTest, BrakedWheelsOnAMovingDeckMoveWithIt) {
 
 TEST_F(GearTest, TheAirframeOnTheGround) {
     // A belly landing on water kills with one splash; on land at more than twice MaxG (8) it kills;
-    // a shallow one on land wrecks the Jet's airframe (killed when it touches again), a wreck that
-    // touches is killed. Each of them is a crash, reported once, in its step, with where the aircraft
-    // came down; an aircraft already blown up (killed before it touched) did not crash. (Standing on
-    // the gear and the player laid level are no crash: the tests of those.)
+    // a shallow one on land wrecks the Jet's airframe (killed when it touches again); a wreck that
+    // touches is killed. An aircraft that touched whole has crashed: reported once, in the step, with
+    // where it came down. A wreck destroyed in the air did not crash (its loss is its killer's kill),
+    // nor did an aircraft already blown up (killed before it touched). (Standing on the gear and the
+    // player laid level are no crash either: the tests of those.)
     const struct {
         const char* name;
         bool water;
@@ -556,7 +557,9 @@ TEST_F(GearTest, TheAirframeOnTheGround) {
         {"water", true, 0.2f, kDamageNone, false, true, 1, 1},
         {"land, deep", false, 3.0f, kDamageNone, false, true, 0, 1},
         {"land, shallow: wrecked", false, 0.2f, kDamageNone, false, false, 0, 1},
-        {"a wreck on land", false, 0.01f, kDamageDestroyed, false, true, 0, 1},
+        {"a heavily damaged one on land", false, 0.2f, kDamageDisabled, false, false, 0, 1},
+        {"a wreck on land", false, 0.01f, kDamageDestroyed, false, true, 0, 0},
+        {"a wreck in the water", true, 0.2f, kDamageDestroyed, false, true, 1, 0},
         {"blown up over the water", true, 0.2f, kDamageNone, true, true, 1, 0},
     };
     for (const auto& t : cases) {
