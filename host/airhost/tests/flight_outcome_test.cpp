@@ -28,14 +28,18 @@ void copyGame(const testkit::TempDir& dir) {
         if (entry.path().filename() != "Screenshots") testkit::linkGameEntry(entry.path(), dir.path());
 }
 
-// The outcome line of one headless flight of the mission, and the run's exit code.
-std::string fly(const testkit::TempDir& dir, const char* mission, int frames, int* code) {
+// The outcome line of one headless flight of the mission (with the input script, when given), and
+// the run's exit code.
+std::string fly(const testkit::TempDir& dir, const char* mission, int frames, int* code,
+                const std::string& input = "") {
     HostOptions options;
     options.gameDir = dir.path();
     options.headless = true;
     options.flight = true;
     options.frames = frames;
     options.mission = mission;
+    options.inputFile = input;
+    options.seed = 1;
     testing::internal::CaptureStdout();
     *code = runHost(options);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -98,6 +102,66 @@ TEST(HostFlightOutcome, AStrikeStoppedEarlyFailsWithNothingDone) {
         0u)
         << line;
     EXPECT_EQ(menuwalk::firstPilot(dir).statistics.flights, before.statistics.flights + 1);
+}
+
+// A lone Swift 80 m over the sea south of Selkie, on the friendly side of the front, flying north.
+const char* const kLowOverTheSea =
+    "[MissionHeader]\nAircraftType=Swift\nMissionMap=Selkie\nStartTime=10:30:00\nStartDate=6/21/1956\n"
+    "MissionType=TRAINING\nMissionSummary=Low over the sea.\n"
+    "[MissionData]\nPlayerMissionID=1\nPlayerPositionID=1\nMissionNumber=3\n"
+    "[Weather]\nWeatherType=CLEAR\nStartWindDirection=270\nStartWindSpeed=3\n"
+    "[AircraftMission001]\nAircraftType=Swift\nNation=Northern Air Arm\nName=Kestrel\nMissionType=TRAINING\n"
+    "ObjectiveID=1\nRatingForSuccess=50\nSize=1\nPosition=16000,12500,80\nHeading=0\nSpeed=120\n"
+    "Alignment=FRIENDLY\nSquadron=VF-21\nWaypoint[01].Position=16000,14000,80\nWaypoint[01].Size=500\n"
+    "Waypoint[01].Speed=120\n";
+
+// The index of the first line of the log that starts with head, -1 when none.
+int lineStarting(const testkit::CoreLog& log, const std::string& head) {
+    for (size_t i = 0; i < log.lines.size(); ++i)
+        if (log.lines[i].compare(0, head.size(), head) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+// The pilot ejects (Ctrl+E) low over the sea on the friendly side, where he would be picked up
+// (fate 0), and his Swift, left to itself, falls on into the sea before the flight ends: its crash,
+// logged after the ejection, leaves the pilot lost with his aircraft (fate 4), the flight fails for
+// the loss and the pilot's record counts it.
+TEST(HostFlightOutcome, AnAircraftThatCrashesAfterItsPilotEjectedIsLostWithHim) {
+    testkit::TempDir dir;
+    for (const fs::directory_entry& entry : fs::directory_iterator(AIRHOST_GAME_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Screenshots" && name != "Missions") testkit::linkGameEntry(entry.path(), dir.path());
+    }
+    dir.write("Missions/LowOverTheSea.MSN", kLowOverTheSea);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, dir.path());
+    dir.write("eject.txt", "frame 10 key down LCONTROL\nframe 11 key tap E\nframe 13 key up LCONTROL\n");
+    const PilotProfile before = menuwalk::firstPilot(dir);
+    testkit::CoreLog log(false);
+    int code = -1;
+    // The flight ends by itself some seconds after the ejection; the frame limit is only a bound.
+    const std::string line = fly(dir, "LowOverTheSea", 3000, &code, dir.file("eject.txt"));
+    ASSERT_EQ(code, 0);
+    const int ejected = lineStarting(log, "Planemodel: the crew of aircraft ");
+    const int crashed = lineStarting(log, "Planemodel: aircraft ");
+    ASSERT_GE(ejected, 0) << "the pilot ejected";
+    ASSERT_GT(crashed, ejected) << "and then his aircraft crashed";
+    EXPECT_NE(log.lines[crashed].find(" crashed at "), std::string::npos) << log.lines[crashed];
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::string& l) { return l.find(" crashed at ") != std::string::npos; }),
+              1)
+        << "one crash";
+    EXPECT_EQ(line.rfind("Airhost: Outcome: player's flight 1 failed, ", 0), 0u) << line;
+    EXPECT_NE(line.find(", fate 4, promotion 0"), std::string::npos) << line;
+    EXPECT_NE(std::find_if(log.lines.begin(), log.lines.end(),
+                           [](const std::string& l) {
+                               return l.rfind("Airhost: outcome of flight 1: failed, ", 0) == 0 &&
+                                      l.find(", 0 of 1 alive") != std::string::npos;
+                           }),
+              log.lines.end());
+    const PilotProfile after = menuwalk::firstPilot(dir);
+    EXPECT_EQ(after.statistics.flights, before.statistics.flights + 1);
+    EXPECT_EQ(after.statistics.flightsWithLosses, before.statistics.flightsWithLosses + 1) << "lost";
+    EXPECT_EQ(after.statistics.successfulFlights, before.statistics.successfulFlights);
 }
 
 // After a flight the menus open on the loaded mission control's next screen (its debriefing), else on

@@ -76,6 +76,11 @@ public:
     // Another object ran into the aircraft (offset: the aircraft's position less the other's): nothing
     // for the deck it stands on; otherwise the components meet the other's collision part.
     void setKiller(const Vec3& offset, ObjectHandle other) override;
+    // The aircraft hit the ground or the water whole and is lost (gear/ground_contact.cpp): mission
+    // control hears of the crash (event kind 9, where it came down), once, from the aircraft's own
+    // game (not from a network copy), and not for an aircraft already blown up or about to be. (A
+    // wreck destroyed in the air does not crash: the callers leave it out.)
+    void reportCrash();
 
     // --- VehicleObject
     int isPlayerControlled() override;
@@ -252,6 +257,7 @@ private:
     float lowFuelLevel_ = 0.0f;
     float groundClearance_ = 0.0f;  // the collision part's radius: at least the type's ground height
     float previousHeading_ = 0.0f;  // for the turn rate
+    bool crashReported_ = false;
 };
 
 // What the aircraft's systems add while their component steps, at the step's flight-model level;

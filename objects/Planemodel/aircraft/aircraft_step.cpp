@@ -226,8 +226,11 @@ void Aircraft::stepComponents() {
         for (int i = 0; i < 4; ++i) flight_.controls[i] = held[i];
     // 5.
     if ((flight_.flags & kFlightNearGround) != 0 && !remote) resolveGroundContact(*this);
-    // 6.
-    if (!remote && flight_.heightAboveGround < 0.0f) state.stateBits |= kStateKilled;
+    // 6. Below the ground: crashed, unless it came down a wreck.
+    if (!remote && flight_.heightAboveGround < 0.0f) {
+        if (state.damageState < kDamageDestroyed && (state.stateBits & kStateDestroyed) == 0) reportCrash();
+        state.stateBits |= kStateKilled;
+    }
 }
 
 bool Aircraft::assistsHeldStick() const {

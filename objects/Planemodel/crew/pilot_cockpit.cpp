@@ -26,6 +26,7 @@
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/vmg.h"
+#include "support/module_globals.h"
 
 namespace {
 
@@ -140,6 +141,8 @@ void PilotCockpitSystem::stepSystem() {
                 e.position[0] = owner->body->position.x;
                 e.position[1] = owner->body->position.y;
             }
+            dbgPrint("Planemodel: the crew of aircraft %d ejected at %.0f %.0f", static_cast<int>(e.object),
+                     e.position[0], e.position[1]);
             s.msn->msnLogEvent(&e);
         }
         ejected = 1;

@@ -1,6 +1,6 @@
 // The airframe's contact with the ground once the components' collision points have measured their
-// penetration: belly landings, splashes and crashes, the contact force with friction, impact damage
-// and the rest state (on the ground, standing, asleep).
+// penetration: belly landings, splashes and crashes (each reported to mission control once), the
+// contact force with friction, impact damage and the rest state (on the ground, standing, asleep).
 #include "objects/Planemodel/gear/ground_contact.h"
 
 #include <cmath>
@@ -12,17 +12,65 @@
 #include "objects/Planemodel/typedata/aircraft_type_record.h"
 #include "objects/Planemodel/typedata/module_settings.h"
 #include "objects/module_state.h"
+#include "support/interfaces/msn.h"
 #include "support/interfaces/obj.h"
 #include "support/interfaces/object_parts.h"
 #include "support/interfaces/pts.h"
 #include "support/interfaces/ter.h"
 #include "support/interfaces/wld.h"
+#include "support/module_globals.h"
 
 namespace {
 
 using planeshared::kInverseG;
 
+// Whether the aircraft is still whole: not yet destroyed (shot down, burnt out).
+bool whole(const Aircraft& a) {
+    return a.state.damageState < kDamageDestroyed && (a.state.stateBits & kStateDestroyed) == 0;
+}
+
+// The ground or the water kills the aircraft. One that touched whole has crashed; a wreck that was
+// destroyed in the air only ends its fall (its loss is the kill of whoever destroyed it).
+void kill(Aircraft& a, bool touchedWhole) {
+    if (touchedWhole) a.reportCrash();
+    a.state.stateBits |= kStateKilled;
+}
+
+// Whether the ground's impact wrecked the aircraft: its airframe destroyed, or at most one of two or
+// more components still whole (the framework blows such an aircraft up in this step).
+bool wrecked(Aircraft& a) {
+    if (a.state.damageState >= kDamageDestroyed) return true;
+    const int32_t count = a.componentCount();
+    int32_t intact = 0;
+    for (int32_t i = 0; i < count && i < kMaxObjectComponents; ++i) {
+        ObjectComponent* c = a.component(i);
+        if (a.state.componentActive[i] != 0 && c != nullptr && c->isAlive() && c->isAttached()) ++intact;
+    }
+    return count >= 2 && intact <= 1;
+}
+
 }  // namespace
+
+void Aircraft::reportCrash() {
+    // Once; a network copy's owner reports it; an aircraft blown up (or about to be) did not crash.
+    if (crashReported_ || isRemoteCopy() || state.damageState >= kDamageRemoved ||
+        (state.stateBits & kStateKilled) != 0)
+        return;
+    crashReported_ = true;
+    dbgPrint("Planemodel: aircraft %d crashed at %.0f %.0f", static_cast<int>(getObjectID()), body.position.x,
+             body.position.y);
+    MsnInterface* msn = objectModuleState().msn;
+    if (msn == nullptr) return;
+    MissionEvent e{};
+    e.kind = kMissionEventCrash;
+    e.count = 1;
+    e.object = getObjectID();
+    e.other = kNoObject;
+    e.value = -1;
+    e.position[0] = body.position.x;
+    e.position[1] = body.position.y;
+    msn->msnLogEvent(&e);
+}
 
 void resolveGroundContact(Aircraft& a) {
     FlightState& f = a.flight();
@@ -45,6 +93,7 @@ void resolveGroundContact(Aircraft& a) {
     }
     // 2.
     if (depth > 0.0f && (state.damageState >= kDamageDestroyed || wheels < legs || legs == 0)) {
+        const bool touchedWhole = whole(a);
         // 3, 4.
         Vec3 point{f.groundContactSum.x / depth, f.groundContactSum.y / depth, f.groundContactSum.z / depth};
         DVec3 world;
@@ -68,12 +117,12 @@ void resolveGroundContact(Aircraft& a) {
                 EffectHandle handle = -1;
                 s.pts->ptsStartEffect(&handle, m.effects.waterSplash, &effect, 0.0f);
             }
-            state.stateBits |= kStateKilled;
+            kill(a, touchedWhole);
             return;
         }
         // 6.
         if (state.damageState >= kDamageDestroyed || (state.stateBits & kStateDestroyed) != 0) {
-            state.stateBits |= kStateKilled;
+            kill(a, touchedWhole);
             return;
         }
         // 7.
@@ -92,7 +141,7 @@ void resolveGroundContact(Aircraft& a) {
         const float specific = g * c.springFactor * d + g * c.dampingFactor * climb;
         const float maxG = type != nullptr ? type->flightControl.maxG : 0.0f;
         if (specific * kInverseG > 2.0f * maxG) {
-            state.stateBits |= kStateKilled;
+            kill(a, touchedWhole);
             return;
         }
         const float mass = body.mass;
@@ -134,6 +183,7 @@ void resolveGroundContact(Aircraft& a) {
                     if (component != nullptr && component->alive != 0)
                         component->applyGroundImpact(point, impact);
                 }
+                if (touchedWhole && wrecked(a)) a.reportCrash();
             }
         }
     }

@@ -73,6 +73,14 @@ std::vector<T*> systemsOf(Aircraft* a, int32_t type) {
     return out;
 }
 
+// The crash events the aircraft reported to mission control.
+std::vector<MissionEvent> crashes(const testkit::RecordingMsn& msn) {
+    std::vector<MissionEvent> out;
+    for (const MissionEvent& e : msn.events)
+        if (e.kind == kMissionEventCrash) out.push_back(e);
+    return out;
+}
+
 // A deck that hands out wire 3 to a hook tip within 2 m behind its wire line at y = 0.
 class WireDeck final : public GameObject, public testkit::IdleOrderPart {
 public:
@@ -158,6 +166,7 @@ TEST_F(GearTest, TheJetStandsOnItsGearAndRests) {
     const double z0 = a->body.position.z;
     run(a, 300);
     EXPECT_EQ(a->state.stateBits & kStateKilled, 0u) << "the gear holds it";
+    EXPECT_TRUE(crashes(msn).empty());
     EXPECT_NEAR(a->body.position.z, z0, 0.02) << "within 2 cm of its standing height";
     EXPECT_NEAR(a->body.angles.x, type->onGroundPitchAngle, 0.01f);
     EXPECT_EQ(a->flight().wheelContacts, 3);
@@ -530,30 +539,62 @@ TEST_F(GearTest, BrakedWheelsOnAMovingDeckMoveWithIt) {
 
 TEST_F(GearTest, TheAirframeOnTheGround) {
     // A belly landing on water kills with one splash; on land at more than twice MaxG (8) it kills;
-    // a shallow one on land does not.
+    // a shallow one on land wrecks the Jet's airframe (killed when it touches again); a wreck that
+    // touches is killed. An aircraft that touched whole has crashed: reported once, in the step, with
+    // where it came down. A wreck destroyed in the air did not crash (its loss is its killer's kill),
+    // nor did an aircraft already blown up (killed before it touched). (Standing on the gear and the
+    // player laid level are no crash either: the tests of those.)
     const struct {
+        const char* name;
         bool water;
         float depth;
+        int damage;
+        bool killedBefore;
         bool killed;
         int splashes;
-    } cases[] = {{true, 0.2f, true, 1}, {false, 3.0f, true, 0}, {false, 0.2f, false, 0}};
+        size_t crashes;
+    } cases[] = {
+        {"water", true, 0.2f, kDamageNone, false, true, 1, 1},
+        {"land, deep", false, 3.0f, kDamageNone, false, true, 0, 1},
+        {"land, shallow: wrecked", false, 0.2f, kDamageNone, false, false, 0, 1},
+        {"a heavily damaged one on land", false, 0.2f, kDamageDisabled, false, false, 0, 1},
+        {"a wreck on land", false, 0.01f, kDamageDestroyed, false, true, 0, 0},
+        {"a wreck in the water", true, 0.2f, kDamageDestroyed, false, true, 1, 0},
+        {"blown up over the water", true, 0.2f, kDamageNone, true, true, 1, 0},
+    };
     for (const auto& t : cases) {
-        SCOPED_TRACE(testing::Message() << (t.water ? "water " : "land ") << t.depth);
+        SCOPED_TRACE(t.name);
         begin(1, 1);
         pts.effectTypes = {"Smoke", "Fire", "Splash"};
         aircraftModule().effects.waterSplash = 2;
         pts.starts.clear();
+        msn.events.clear();
         terrain.water = [&](double, double) { return t.water ? 1 : 0; };
         Aircraft* a = make(airborne(2.0, 30.0f));  // in the air: the gear starts up
         ASSERT_EQ(gear(a, 0)->deployment, 0.0f);
         a->body.position.z = 0.5 - t.depth;  // the body's collision point 0.5 under the centre
         a->body.setBodyVelocity(Vec3{0.0f, 30.0f, 0.0f});
+        a->state.damageState = t.damage;
+        if (t.killedBefore) a->state.stateBits |= kStateKilled;
         a->updateFlightState();
+        const double x = a->body.position.x, y = a->body.position.y;
         a->update(kFrame30Hz);
         EXPECT_EQ(a->state.damageState == kDamageRemoved, t.killed) << "a kill explodes at once";
         int splashes = 0;
         for (const auto& start : pts.starts) splashes += start.effect && start.type == 2 ? 1 : 0;
         EXPECT_EQ(splashes, t.splashes);
+        EXPECT_EQ(crashes(msn).size(), t.crashes) << "reported in the step of the crash";
+        a->update(kFrame30Hz);  // a wreck that still touches is killed now
+        EXPECT_EQ(a->state.damageState, kDamageRemoved);
+        const std::vector<MissionEvent> crashed = crashes(msn);
+        ASSERT_EQ(crashed.size(), t.crashes) << "once";
+        if (!crashed.empty()) {
+            EXPECT_EQ(crashed[0].object, a->getObjectID());
+            EXPECT_EQ(crashed[0].other, -1);
+            EXPECT_EQ(crashed[0].count, 1);
+            EXPECT_NEAR(crashed[0].position[0], x, 1e-6);
+            EXPECT_NEAR(crashed[0].position[1], y, 1e-6);
+        }
         for (GameObject* o : aircraft) o->destroyObject();
         aircraft.clear();
         aircraftModuleType().unload();
@@ -574,6 +615,7 @@ TEST_F(GearTest, WithCollisionsOffThePlayerIsLaidLevel) {
     a->update(kFrame30Hz);
     EXPECT_EQ(a->state.stateBits & kStateKilled, 0u);
     EXPECT_NEAR(a->body.orientation.up.z, 1.0f, 1e-3f) << "level on the ground";
+    EXPECT_TRUE(crashes(msn).empty());
 }
 
 TEST_F(GearTest, ControlEventsSwitchTheGearBrakesHookAndLights) {
