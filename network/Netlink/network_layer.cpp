@@ -140,6 +140,8 @@ void NetworkLayer::pump() {
         fileQuestions_.clear();
         files_.refusals().tick();
         fileFloodLog_.tick();
+        dispatchLog_.tick();
+        objects_.refusals().tick();
     }
     session_->pump();
     --pumpDepth_;

@@ -263,6 +263,8 @@ private:
     // The file questions of each peer in the current pump (emptied when the outermost pump starts).
     std::vector<std::pair<uint32_t, int32_t>> fileQuestions_;
     LogLimiter fileFloodLog_{"File questions set aside"};
+    // The lines of the messages the dispatcher sets aside (setAsideCount).
+    LogLimiter dispatchLog_{"Messages from peers set aside"};
     int32_t pumpDepth_ = 0;
     int32_t fileSequence_ = 1;
     int32_t fileMaxBytes_ = 32 * 1024 * 1024;

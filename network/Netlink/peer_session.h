@@ -80,8 +80,8 @@ public:
 
     // Creates the events, the peer, the addresses and the rings; 1 when ready.
     int create();
-    // Not ready; rings emptied and freed; addresses released; the peer closed (its worker joined)
-    // and released; events closed.
+    // Not ready; the send ring and the receive queue emptied and freed; addresses released; the peer closed
+    // (its worker joined) and released; events closed.
     void close();
     int ready() const { return ready_.load(); }
 
