@@ -272,40 +272,62 @@ TEST_F(NetworkFloodTest, APlayerWhoJoinsDuringAFloodIsListedOnEveryMachine) {
     EXPECT_LE(drops.counts().lines(), 3 * (LogLimiter::kFullLines + 1) * secondsSince(start));
 }
 
-// A peer that asks the host for a file it does not hand out, 20,000 times (8 questions an update):
-// the host answers each with a refusal, and logs a few of them and then a count a second.
-TEST_F(NetworkFloodTest, TwentyThousandRefusedFileQuestionsLeaveAFewLinesAndTheirCounts) {
-    LineCounter refusals("A file name from a peer refused", "File names from peers refused");
+// A peer that sends the host 20,000 messages of a kind that the host refuses, each logged (8 in
+// each update of the host, as a requester that waits for nothing would): a file name the host does
+// not hand out, session data from a player who does not host, a header whose size is not the bytes
+// that came. Each kind leaves a few lines and then a count a second, every message accounted for.
+TEST_F(NetworkFloodTest, TwentyThousandRefusedMessagesOfAKindLeaveAFewLinesAndTheirCounts) {
     Player alice("Alice"), bob("Bob");
     ASSERT_EQ(alice.host("Questions"), 1);
     ASSERT_EQ(bob.join("Questions"), 1);
     ASSERT_TRUE(pumpUntil({&alice, &bob}, [&] { return alice->netGetNumPlayers() == 2; }));
-    const uint64_t start = plat::os::monotonicUs();
-    // A question as the transport hands it to Alice's session, from Bob's link.
+    // A message as Bob's link hands it to Alice's session: header and encoded payload.
+    auto message = [&](uint32_t type, const std::vector<uint8_t>& payload) {
+        std::vector<uint8_t> bytes(kNetHeaderSize + 2 * payload.size() + 2);
+        const int n = rleEncode(payload.data(), payload.size(), bytes.data() + kNetHeaderSize,
+                                bytes.size() - kNetHeaderSize);
+        EXPECT_GT(n, 0);
+        bytes.resize(kNetHeaderSize + static_cast<size_t>(n));
+        netWriteHeader(
+            NetMessageHeader{bob.id(), kNetMessageMarker, type, kNetFlagsMost, static_cast<uint32_t>(n)},
+            bytes.data());
+        return bytes;
+    };
+    std::vector<uint8_t> query(NetFileQueryMsg::kSize);
     NetFileQueryMsg m;
     strCopy(m.name, "Airhost.ini", sizeof m.name);
-    uint8_t payload[NetFileQueryMsg::kSize];
-    m.write(payload);
-    std::vector<uint8_t> bytes(kNetHeaderSize + 2 * sizeof payload);
-    const int n =
-        rleEncode(payload, sizeof payload, bytes.data() + kNetHeaderSize, bytes.size() - kNetHeaderSize);
-    ASSERT_GT(n, 0);
-    netWriteHeader(
-        NetMessageHeader{bob.id(), kNetMessageMarker, kNetFileQuery, kNetFlagsMost, static_cast<uint32_t>(n)},
-        bytes.data());
-    nl8::MsgReceive question;
-    question.sender = bob.id();
-    question.data = bytes.data();
-    question.dataSize = static_cast<uint32_t>(kNetHeaderSize + n);
-    for (int i = 0; i < 20000; i += 8) {
-        for (int j = 0; j < 8; ++j) alice->session()->handleMessage(nl8::kMsgReceive, &question);
-        alice->netUpdate();
+    m.write(query.data());
+    std::vector<uint8_t> misfit = message(kNetChatLine, {'h', 'i', 0});
+    misfit.push_back('!');  // a byte more than the header says
+    struct Case {
+        const char* kind;
+        std::vector<uint8_t> bytes;
+        const char* first;  // the start of its line in full
+        const char* what;   // its limiter, as the count line names it
+    } cases[] = {
+        {"refused file name", message(kNetFileQuery, query), "A file name from a peer refused",
+         "File names from peers refused"},
+        {"session data from a player who does not host", message(kNetSessionData, {1, 2, 3, 4}),
+         "A message of type 3 from player ", "Messages from peers set aside"},
+        {"header that does not fit", misfit, "A message header from player ", "Messages from peers refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        LineCounter lines(c.first, c.what);
+        const uint64_t start = plat::os::monotonicUs();
+        nl8::MsgReceive received;
+        received.sender = bob.id();
+        received.data = c.bytes.data();
+        received.dataSize = static_cast<uint32_t>(c.bytes.size());
+        for (int i = 0; i < 20000; i += 8) {
+            for (int j = 0; j < 8; ++j) alice->session()->handleMessage(nl8::kMsgReceive, &received);
+            alice->netUpdate();
+        }
+        ASSERT_TRUE(pumpUntil({&alice}, [&] { return lines.counts().accounted() == 20000; }))
+            << lines.counts().accounted();
+        EXPECT_LE(lines.counts().lines(), (LogLimiter::kFullLines + 1) * secondsSince(start));
     }
-    ASSERT_TRUE(pumpUntil({&alice}, [&] { return refusals.counts().accounted() == 20000; }))
-        << refusals.counts().accounted();
-    const LineCounter::Counts c = refusals.counts();
-    EXPECT_LE(c.lines(), (LogLimiter::kFullLines + 1) * secondsSince(start));
-    EXPECT_EQ(alice->setAsideCount(), 0u) << "every question was answered";
+    EXPECT_EQ(alice->session()->droppedCount(), 0u);
 }
 
 }  // namespace
