@@ -18,7 +18,8 @@
 
 namespace {
 
-bool refuse(const char* why, const char* name) {
+bool refuse(const char* why, const char* name, LogLimiter* refusals) {
+    if (refusals != nullptr && !refusals->allow()) return false;
     char shown[81];
     strEscapeControls(shown, name, sizeof shown);
     dbgPrint("A file name from a peer refused (%s): %s", why, shown);
@@ -122,37 +123,39 @@ std::string netGameFileKey(const char* folder, const char* path, bool peerName) 
     return key;
 }
 
-bool netHostOffersFile(const FileOfferSources& sources, const char* folder, const char* name) {
+bool netHostOffersFile(const FileOfferSources& sources, const char* folder, const char* name,
+                       LogLimiter* refusals) {
     const std::string wanted = netGameFileKey(folder, name, true);
     if (!wanted.empty())
         for (const std::string& file : netOfferedFiles(sources))
             if (netGameFileKey(folder, file.c_str(), false) == wanted) return true;
-    return refuse("not a file the host offers to peers", name);
+    return refuse("not a file the host offers to peers", name, refusals);
 }
 
-bool netPeerFilePath(const char* folder, const char* name, char* out, int size) {
+bool netPeerFilePath(const char* folder, const char* name, char* out, int size, LogLimiter* refusals) {
     if (out == nullptr || size <= 0) return false;
     out[0] = 0;
-    if (name == nullptr || name[0] == 0) return refuse("empty", name);
+    if (name == nullptr || name[0] == 0) return refuse("empty", name, refusals);
     if (strnlen(name, kFilePathSize) >= static_cast<size_t>(kFilePathSize))
-        return refuse("longer than 259 characters", name);
-    if (name[0] == '/') return refuse("absolute", name);
+        return refuse("longer than 259 characters", name, refusals);
+    if (name[0] == '/') return refuse("absolute", name, refusals);
     const char* relative = name[0] == '\\' ? name + 1 : name;
-    if (relative[0] == 0 || isSeparator(relative[0])) return refuse("absolute", name);
-    if (std::strchr(relative, ':') != nullptr) return refuse("a drive", name);
-    if (climbs(relative)) return refuse("\"..\"", name);
-    if (folder == nullptr || folder[0] == 0) return refuse("no game folder", name);
+    if (relative[0] == 0 || isSeparator(relative[0])) return refuse("absolute", name, refusals);
+    if (std::strchr(relative, ':') != nullptr) return refuse("a drive", name, refusals);
+    if (climbs(relative)) return refuse("\"..\"", name, refusals);
+    if (folder == nullptr || folder[0] == 0) return refuse("no game folder", name, refusals);
     std::string path = folder;
     if (!isSeparator(path.back())) path += '\\';
     path += relative;
-    if (path.size() >= static_cast<size_t>(size)) return refuse("too long with the game folder", name);
+    if (path.size() >= static_cast<size_t>(size))
+        return refuse("too long with the game folder", name, refusals);
     // A name that exists on disk must be inside the game folder once its links are followed.
     std::string real;
     if (plat::os::realPath(path.c_str(), real)) {
         std::string base;
-        if (!plat::os::realPath(folder, base)) return refuse("no game folder", name);
+        if (!plat::os::realPath(folder, base)) return refuse("no game folder", name, refusals);
         if (base.back() != '/') base += '/';
-        if (real.compare(0, base.size(), base) != 0) return refuse("leaves the game folder", name);
+        if (real.compare(0, base.size(), base) != 0) return refuse("leaves the game folder", name, refusals);
     }
     std::memcpy(out, path.c_str(), path.size() + 1);
     return true;
@@ -178,11 +181,12 @@ FileTable::FileTable() { lock_.init(5); }
 
 const FileTableEntry* FileTable::findOrAdd(FmgInterface* fmg, const char* folder, const char* name) {
     char path[kFilePathSize];
-    if (fmg == nullptr || !netPeerFilePath(folder, name, path, sizeof path)) return nullptr;
+    if (fmg == nullptr || !netPeerFilePath(folder, name, path, sizeof path, &refusals_)) return nullptr;
     // One entry per file, however the peer spells its name: the path is made of the name's plain
     // form and compared letter case aside.
     const std::string plain = netPeerFileName(name);
-    if (plain.empty() || !netPeerFilePath(folder, plain.c_str(), path, sizeof path)) return nullptr;
+    if (plain.empty() || !netPeerFilePath(folder, plain.c_str(), path, sizeof path, &refusals_))
+        return nullptr;
     LockScope scope(lock_);
     for (const FileTableEntry* e : entries_)
         if (strEqual(e->path, path, 0)) return e;

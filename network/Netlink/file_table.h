@@ -12,12 +12,16 @@
 // terrain (its description, data and target files). The rest of the game folder (the host's settings
 // with the reporting key, the option file, pilots, high scores, control maps, saves) is refused with
 // a log line, whether a peer asks to compare or to download.
+//
+// The refusals are lines a peer causes, as often as it asks: given a limiter (the host's table has
+// one), they go through it (log_limiter.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "network/Netlink/log_limiter.h"
 #include "support/reentrant_lock.h"
 
 class FmgInterface;
@@ -28,7 +32,8 @@ inline constexpr int kFilePathSize = 260;
 
 // The path of a peer's file name under the game folder (the folder, "\" and the name); false
 // (logged) when the name is refused.
-bool netPeerFilePath(const char* gameFolder, const char* name, char* out, int size);
+bool netPeerFilePath(const char* gameFolder, const char* name, char* out, int size,
+                     LogLimiter* refusals = nullptr);
 
 // Where the files a host offers are found: the object types' lists (OBJ), the current terrain (TER)
 // and the cache folder (FMG); a missing source offers nothing.
@@ -46,7 +51,8 @@ std::vector<std::string> netOfferedFiles(const FileOfferSources& sources);
 // Empty for a path outside the folder or one that climbs ("..").
 std::string netGameFileKey(const char* gameFolder, const char* path, bool peerName);
 // True when the peer's name is a file the host offers; false (logged) otherwise.
-bool netHostOffersFile(const FileOfferSources& sources, const char* gameFolder, const char* name);
+bool netHostOffersFile(const FileOfferSources& sources, const char* gameFolder, const char* name,
+                       LogLimiter* refusals = nullptr);
 
 // A peer's name in its plain form: "\" between the folders, no empty or "." component ("./a\\.\b"
 // is "a\b"); letters as they were. Empty when nothing is left.
@@ -73,9 +79,12 @@ public:
     const FileTableEntry* find(int32_t fileId);
     void clear();
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
+    // The limiter of the lines of the names refused to peers.
+    LogLimiter& refusals() { return refusals_; }
 
 private:
     ReentrantLock lock_;
+    LogLimiter refusals_{"File names from peers refused"};
     std::vector<FileTableEntry*> entries_;
     int32_t nextId_ = 1;
 };

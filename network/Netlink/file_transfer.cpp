@@ -47,7 +47,7 @@ const FileTableEntry* NetworkLayer::offeredFile(const char* name) {
     sources.obj = obj_;
     sources.ter = ter.get();
     sources.fmg = fmg;
-    if (!netHostOffersFile(sources, gameFolder(), name)) return nullptr;
+    if (!netHostOffersFile(sources, gameFolder(), name, &files_.refusals())) return nullptr;
     return files_.findOrAdd(fmg, gameFolder(), name);
 }
 
@@ -58,7 +58,7 @@ bool NetworkLayer::fileQuestionAllowed(uint32_t sender) {
             ++asked;
             return true;
         }
-        if (asked++ == kFileQuestionsPerPump)
+        if (asked++ == kFileQuestionsPerPump && fileFloodLog_.allow())
             dbgPrint("File questions from player %u beyond %d in one update set aside", sender,
                      kFileQuestionsPerPump);
         ++setAside_;

@@ -19,14 +19,16 @@ void NetworkLayer::onMessage(const NetMessageHeader& header, uint32_t transportS
     if (type < kNetPlayerData || type > kNetLastType || size < 1) return;
     if (header.sender != 0 && header.sender != transportSender) {
         ++setAside_;
-        dbgPrint("A message of type %u naming player %u came from player %u; dropped", type, header.sender,
-                 transportSender);
+        if (dispatchLog_.allow())
+            dbgPrint("A message of type %u naming player %u came from player %u; dropped", type,
+                     header.sender, transportSender);
         return;
     }
     if (!netPayloadFits(type, payload, size)) {
         ++setAside_;
-        dbgPrint("A message of type %u with a payload of %d bytes from player %u refused", type, size,
-                 transportSender);
+        if (dispatchLog_.allow())
+            dbgPrint("A message of type %u with a payload of %d bytes from player %u refused", type, size,
+                     transportSender);
         return;
     }
     dispatch(type, transportSender, payload, size);
@@ -38,7 +40,8 @@ void NetworkLayer::dispatch(uint32_t type, uint32_t sender, const uint8_t* paylo
          type == kNetGameState || type == kNetPlayerNames) &&
         !fromHost) {
         ++setAside_;
-        dbgPrint("A message of type %u from player %u, who does not host, ignored", type, sender);
+        if (dispatchLog_.allow())
+            dbgPrint("A message of type %u from player %u, who does not host, ignored", type, sender);
         return;
     }
     switch (type) {
@@ -62,8 +65,9 @@ void NetworkLayer::dispatch(uint32_t type, uint32_t sender, const uint8_t* paylo
         } else {
             // The application's buffers are sized for the blob it set: another size would overrun them.
             ++setAside_;
-            dbgPrint("Session data of %d bytes from the host refused: the session's data has %d", size,
-                     sessionDataSize_);
+            if (dispatchLog_.allow())
+                dbgPrint("Session data of %d bytes from the host refused: the session's data has %d", size,
+                         sessionDataSize_);
         }
         return;
     }
@@ -121,7 +125,8 @@ void NetworkLayer::addReceivedLine(const char* text, uint32_t sender) {
     const PlayerRecord* from = players_.find(sender);
     if (from == nullptr) {
         ++setAside_;
-        dbgPrint("A text line from player %u, who is not in the player list, dropped", sender);
+        if (dispatchLog_.allow())
+            dbgPrint("A text line from player %u, who is not in the player list, dropped", sender);
         return;
     }
     char clean[NetTextMsg::kTextSize];

@@ -279,20 +279,19 @@ void NetObjectList::clear() {
 
 // --- Received messages ------------------------------------------------------------------------------
 
-bool netCreationBytesFit(const uint8_t* bytes, int32_t size) {
-    if (bytes == nullptr || size < kCreateParamsHeadSize) {
+bool netCreationBytesFit(const uint8_t* bytes, int32_t size, LogLimiter* refusals) {
+    const bool tooShort = bytes == nullptr || size < kCreateParamsHeadSize;
+    if (!tooShort && bytes[size - 1] == 0) return true;
+    if (refusals != nullptr && !refusals->allow()) return false;
+    if (tooShort)
         dbgPrint("Creation bytes of %d bytes hold no creation record; no mirror", size);
-        return false;
-    }
-    if (bytes[size - 1] != 0) {
+    else
         dbgPrint("Creation bytes of %d bytes end without a terminated type name; no mirror", size);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void NetObjectList::onCreated(uint32_t sender, const NetObjectCreatedMsg& m) {
-    if (!netCreationBytesFit(m.bytes, m.n)) {
+    if (!netCreationBytesFit(m.bytes, m.n, &refusals_)) {
         ++refusedCreations_;
         return;
     }
@@ -304,8 +303,9 @@ void NetObjectList::onCreated(uint32_t sender, const NetObjectCreatedMsg& m) {
         if (e->owned || e->creation != nullptr) return;
     } else {
         if (mirrorCount() >= kMaxMirrors) {
-            dbgPrint("Object %d of player %u not mirrored: %d mirrors already", m.objectId, sender,
-                     kMaxMirrors);
+            if (refusals_.allow())
+                dbgPrint("Object %d of player %u not mirrored: %d mirrors already", m.objectId, sender,
+                         kMaxMirrors);
             return;
         }
         e = newEntry();
@@ -379,8 +379,9 @@ void NetObjectList::onToOwner(uint32_t sender, const NetToOwnerMsg& m) {
     if (e == nullptr || !objectLive(*e)) return;
     // A mirror takes object messages only from its owner; an owned object from any player.
     if (!e->owned && sender != e->ref.owner) {
-        dbgPrint("An object message for object %d of player %u came from player %u; dropped", m.objectId,
-                 m.owner, sender);
+        if (refusals_.allow())
+            dbgPrint("An object message for object %d of player %u came from player %u; dropped", m.objectId,
+                     m.owner, sender);
         return;
     }
     e->part->handleNetworkMessage(m.appType, m.bytes, m.n);

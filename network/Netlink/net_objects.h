@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "network/Netlink/log_limiter.h"
 #include "network/Netlink/net_message.h"
 #include "network/Netlink/object_state_packet.h"
 #include "support/interfaces/net.h"
@@ -141,6 +142,8 @@ public:
     // Creation bytes refused (too short, unterminated) and state packets ignored, for tests.
     uint32_t refusedCreations() const { return refusedCreations_; }
     uint32_t ignoredStates() const { return ignoredStates_; }
+    // The limiter of the lines of what peers sent that made no mirror or was dropped.
+    LogLimiter& refusals() { return refusals_; }
 
 private:
     NetObjectEntry* newEntry();
@@ -169,10 +172,12 @@ private:
     size_t resume_ = 0;
     uint32_t refusedCreations_ = 0;
     uint32_t ignoredStates_ = 0;
+    LogLimiter refusals_{"Object messages from peers refused"};
 };
 
-// Creation bytes a mirror can be made of: at least the head and ending with a NUL (logged when not).
-bool netCreationBytesFit(const uint8_t* bytes, int32_t size);
+// Creation bytes a mirror can be made of: at least the head and ending with a NUL (logged when not,
+// through the limiter when one is given).
+bool netCreationBytesFit(const uint8_t* bytes, int32_t size, LogLimiter* refusals = nullptr);
 // The record a mirror's object type gets from creation bytes (see above): a modAlloc block, or null
 // (logged) when the bytes are shorter than the head or do not end with a NUL. Free with modFree.
 void* netMirrorRecord(const uint8_t* bytes, int32_t size);

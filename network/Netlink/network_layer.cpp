@@ -136,7 +136,13 @@ void NetworkLayer::pump() {
     if (session_ == nullptr) return;
     // Each pump grants every peer its allowance of file questions again; a pump inside a handler of
     // this one does not.
-    if (pumpDepth_++ == 0) fileQuestions_.clear();
+    if (pumpDepth_++ == 0) {
+        fileQuestions_.clear();
+        files_.refusals().tick();
+        fileFloodLog_.tick();
+        dispatchLog_.tick();
+        objects_.refusals().tick();
+    }
     session_->pump();
     --pumpDepth_;
 }

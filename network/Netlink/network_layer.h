@@ -197,7 +197,7 @@ private:
     void dispatchObjects(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
     void dispatchFiles(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
     // Whether the peer's file question (9, 11, 13) is answered: a few per peer in one pump; the rest
-    // are set aside (logged once a pump).
+    // are set aside (logged once a pump, through a log limiter).
     bool fileQuestionAllowed(uint32_t sender);
 
     // NetObjectHost.
@@ -274,6 +274,9 @@ private:
     FileTable files_;
     // The file questions of each peer in the current pump (emptied when the outermost pump starts).
     std::vector<std::pair<uint32_t, int32_t>> fileQuestions_;
+    LogLimiter fileFloodLog_{"File questions set aside"};
+    // The lines of the messages the dispatcher sets aside (setAsideCount).
+    LogLimiter dispatchLog_{"Messages from peers set aside"};
     int32_t pumpDepth_ = 0;
     int32_t fileSequence_ = 1;
     int32_t fileMaxBytes_ = 32 * 1024 * 1024;

@@ -83,11 +83,10 @@ int PeerSession::create() {
         dbgPrint("Error SetSP on HostAddress <HRESULT: %d>", r);
         return 0;
     }
-    overflow_.allocate(kRingSlots, false);
-    receive_.allocate(kRingSlots, false);
+    received_.allocate(2 * kRingSlots);
     send_.allocate(kRingSlots, true);
     if (scratch_ == nullptr) scratch_ = static_cast<uint8_t*>(modAlloc(kNetMaxPayload));
-    if (scratch_ == nullptr || !send_.enabled() || !receive_.enabled() || !overflow_.enabled()) return 0;
+    if (scratch_ == nullptr || !send_.enabled() || !received_.enabled()) return 0;
     ready_ = 1;
     return 1;
 }
@@ -100,8 +99,7 @@ void PeerSession::close() {
         enumCallback_ = nullptr;
         requesterIdle();
         send_.release();
-        receive_.release();
-        overflow_.release();
+        received_.release();
         if (deviceAddress_ != nullptr) deviceAddress_->release();
         if (hostAddress_ != nullptr) hostAddress_->release();
         deviceAddress_ = nullptr;
@@ -322,25 +320,26 @@ void PeerSession::pump() {
         if (!ready_) return;
         flushSends();
     }
+    dropLog_.tick();
+    refusedLog_.tick();
     int budget = kPumpBudget;
-    for (MessageRing* ring : {&receive_, &overflow_}) {
-        while (budget > 0 && ring->count() > 0) {
-            NetMessageHeader h;
-            uint32_t sender = 0;
-            const MessageRing::Pop result = ring->pop(&h, &sender, scratch_);
-            if (result == MessageRing::Pop::kEmpty) break;
-            --budget;
-            if (result == MessageRing::Pop::kRefused) {
-                ++refused_;
+    while (budget > 0 && received_.count() > 0) {
+        NetMessageHeader h;
+        uint32_t sender = 0;
+        const ReceiveQueue::Pop result = received_.pop(&h, &sender, scratch_);
+        if (result == ReceiveQueue::Pop::kEmpty) break;
+        --budget;
+        if (result == ReceiveQueue::Pop::kRefused) {
+            ++refused_;
+            if (refusedLog_.allow())
                 dbgPrint("A message of type %u from player %u does not decode; dropped", h.type, sender);
-                continue;
-            }
-            if (h.marker == kNetMessageMarker)
-                owner_->onMessage(h, sender, scratch_, static_cast<int>(h.size));
-            else
-                dispatchSystem(h);
-            if (!ready_) return;  // a handler closed the session
+            continue;
         }
+        if (h.marker == kNetMessageMarker)
+            owner_->onMessage(h, sender, scratch_, static_cast<int>(h.size));
+        else
+            dispatchSystem(h);
+        if (!ready_) return;  // a handler closed the session
     }
     if (send_.count() == 0) return;
     Guard guard(lock_);
@@ -414,8 +413,9 @@ void PeerSession::playerInfo(uint32_t player) {
             owner_->onPlayerInfo(player, local, host, &block);
         } else {
             ++refused_;
-            dbgPrint("The information of player %u (%u bytes) does not hold a player block; refused", player,
-                     info->dataSize);
+            if (refusedLog_.allow())
+                dbgPrint("The information of player %u (%u bytes) does not hold a player block; refused",
+                         player, info->dataSize);
         }
     }
     modFree(buffer);
@@ -455,25 +455,19 @@ void PeerSession::handleMessage(uint32_t id, void* message) {
     case nl8::kMsgDestroyPlayer:
     case nl8::kMsgHostMigrate:
     case nl8::kMsgPeerInfo: {
-        NetMessageHeader h;
-        h.marker = id;
-        if (id == nl8::kMsgCreatePlayer) h.sender = static_cast<nl8::MsgCreatePlayer*>(message)->player;
-        if (id == nl8::kMsgDestroyPlayer) h.sender = static_cast<nl8::MsgDestroyPlayer*>(message)->player;
-        if (id == nl8::kMsgHostMigrate) h.sender = static_cast<nl8::MsgHostMigrate*>(message)->newHost;
-        if (id == nl8::kMsgPeerInfo) h.sender = static_cast<nl8::MsgPeerInfo*>(message)->player;
-        queueReceive(h, 0, nullptr, 0);
+        uint32_t player = 0;
+        if (id == nl8::kMsgCreatePlayer) player = static_cast<nl8::MsgCreatePlayer*>(message)->player;
+        if (id == nl8::kMsgDestroyPlayer) player = static_cast<nl8::MsgDestroyPlayer*>(message)->player;
+        if (id == nl8::kMsgHostMigrate) player = static_cast<nl8::MsgHostMigrate*>(message)->newHost;
+        if (id == nl8::kMsgPeerInfo) player = static_cast<nl8::MsgPeerInfo*>(message)->player;
+        queueNews(id, player);
         if (id == nl8::kMsgCreatePlayer) {
             Guard guard(lock_);
             if (ready_) plat::os::eventSet(created_);
         }
         break;
     }
-    case nl8::kMsgTerminateSession: {
-        NetMessageHeader h;
-        h.marker = id;
-        queueReceive(h, 0, nullptr, 0);
-        break;
-    }
+    case nl8::kMsgTerminateSession: queueNews(id, 0); break;
     case nl8::kMsgEnumHostsResponse: onEnumAnswer(static_cast<nl8::MsgEnumHostsResponse*>(message)); break;
     case nl8::kMsgReceive: onReceive(static_cast<nl8::MsgReceive*>(message)); break;
     default: break;
@@ -483,16 +477,18 @@ void PeerSession::handleMessage(uint32_t id, void* message) {
 void PeerSession::onReceive(const nl8::MsgReceive* m) {
     if (m->dataSize < static_cast<uint32_t>(kNetHeaderSize)) {
         ++refused_;
-        dbgPrint("A message of %u bytes from player %u, shorter than a header, refused", m->dataSize,
-                 m->sender);
+        if (refusedLog_.allow())
+            dbgPrint("A message of %u bytes from player %u, shorter than a header, refused", m->dataSize,
+                     m->sender);
         return;
     }
     const NetMessageHeader h = netReadHeader(m->data);
     const uint32_t size = m->dataSize - kNetHeaderSize;
     if (h.marker != kNetMessageMarker || h.size != size || size > static_cast<uint32_t>(kNetMaxPayload)) {
         ++refused_;
-        dbgPrint("A message header from player %u refused (marker %08X, size %u, %u bytes after it)",
-                 m->sender, h.marker, h.size, size);
+        if (refusedLog_.allow())
+            dbgPrint("A message header from player %u refused (marker %08X, size %u, %u bytes after it)",
+                     m->sender, h.marker, h.size, size);
         return;
     }
     // The answers and blocks of the file transfer go to the requester at once.
@@ -507,12 +503,21 @@ void PeerSession::onReceive(const nl8::MsgReceive* m) {
 void PeerSession::queueReceive(const NetMessageHeader& h, uint32_t sender, const uint8_t* payload, int size) {
     Guard guard(lock_);
     if (!ready_) return;
-    MessageRing& ring = receive_.full() ? overflow_ : receive_;
-    if (ring.push(h, sender, payload, size) == MessageRing::Push::kStored) return;
+    const ReceiveQueue::Pushed pushed = received_.push(h, sender, payload, size);
+    if (!pushed.dropped) return;
     const uint32_t n = ++dropped_;
-    if (n == 1 || n % kRingSlots == 0)
-        dbgPrint("Both receive rings are full: a message of type %u from player %u dropped (%u so far)",
-                 h.type, sender, n);
+    if (dropLog_.allow())
+        dbgPrint(
+            "The receive queue is full: a message of type %u from player %u, who holds the most, dropped "
+            "(%u so far)",
+            pushed.droppedType, pushed.droppedSender, n);
+}
+
+void PeerSession::queueNews(uint32_t marker, uint32_t player) {
+    Guard guard(lock_);
+    if (!ready_) return;
+    if (!received_.pushNews(marker, player))
+        dbgPrint("No memory for the news of player %u (message %08X); lost", player, marker);
 }
 
 void PeerSession::onEnumAnswer(const nl8::MsgEnumHostsResponse* a) {
@@ -528,8 +533,9 @@ void PeerSession::onEnumAnswer(const nl8::MsgEnumHostsResponse* a) {
     const bool hasReserved = reservedBytes != nullptr && reservedSize > 0;
     if (hasReserved && !reservedRead(reservedBytes, reservedSize, &info)) {
         ++refused_;
-        dbgPrint("An answer for the session \"%s\" with a malformed reserved block (%d bytes) refused", shown,
-                 reservedSize);
+        if (refusedLog_.allow())
+            dbgPrint("An answer for the session \"%s\" with a malformed reserved block (%d bytes) refused",
+                     shown, reservedSize);
         return;
     }
     if (sought_ != nullptr) {
@@ -702,14 +708,16 @@ void PeerSession::storeFileAnswer(const NetMessageHeader& h, uint32_t sender, co
     // Only the current host answers; a header naming another player than the sender is refused.
     if (sender == 0 || sender != hostId_ || (h.sender != 0 && h.sender != sender)) {
         ++refused_;
-        dbgPrint("A file transfer answer of type %u from player %u, who does not host, ignored", h.type,
-                 sender);
+        if (refusedLog_.allow())
+            dbgPrint("A file transfer answer of type %u from player %u, who does not host, ignored", h.type,
+                     sender);
         return;
     }
     if (n < 0 || !netPayloadFits(h.type, payload, n)) {
         ++refused_;
-        dbgPrint("A file transfer answer of type %u with %d bytes from player %u refused", h.type, size,
-                 sender);
+        if (refusedLog_.allow())
+            dbgPrint("A file transfer answer of type %u with %d bytes from player %u refused", h.type, size,
+                     sender);
         return;
     }
     switch (h.type) {

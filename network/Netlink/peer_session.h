@@ -1,13 +1,15 @@
 // The session layer: the only part of the network module that talks to the transport (plat::nl8).
 // It owns the peer object and two addresses, hosts, joins and enumerates sessions, publishes the
 // local player's information, takes the transport's messages on its worker thread and moves the
-// module's messages through three rings of 256 slots (send, receive, overflow receive).
+// module's messages out through a send ring of 256 slots and in through the receive queue
+// (receive_queue.h: the transport's player news, never dropped, and 512 message slots that the
+// senders share, a flooding sender losing its own messages).
 //
 // Every byte a peer sends is checked here before it is queued or handed on: a message whose header
 // does not match the bytes received, a payload that does not decode within a slot, an enumeration
 // answer with a malformed reserved block and a player information block that does not fit are
-// refused with a log line. A message arriving while both receive rings are full is dropped and
-// counted.
+// refused with a log line. A message dropped on a full receive queue is counted. The lines that
+// peers cause this way go through log limiters (log_limiter.h).
 //
 // The owner (the network layer) receives what the pump dispatches on the game thread.
 #pragma once
@@ -18,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "network/Netlink/log_limiter.h"
 #include "network/Netlink/message_ring.h"
 #include "network/Netlink/net_message.h"
+#include "network/Netlink/receive_queue.h"
 #include "network/Netlink/session_record.h"
 #include "platform/nl8/nl8_types.h"
 #include "support/interfaces/net.h"
@@ -33,6 +37,7 @@ namespace plat::os {
 struct Event;
 }
 
+// The send ring's slots; the receive queue has twice as many.
 constexpr int kRingSlots = 256;
 
 // The file requester's fields (the file transfer of the network layer), filled by the transport's
@@ -75,8 +80,8 @@ public:
 
     // Creates the events, the peer, the addresses and the rings; 1 when ready.
     int create();
-    // Not ready; rings emptied and freed; addresses released; the peer closed (its worker joined)
-    // and released; events closed.
+    // Not ready; the send ring and the receive queue emptied and freed; addresses released; the peer closed
+    // (its worker joined) and released; events closed.
     void close();
     int ready() const { return ready_.load(); }
 
@@ -116,12 +121,14 @@ public:
     uint32_t hostId() const { return hostId_; }
     uint32_t localId() const { return localId_; }
     int32_t minimumWait() const { return minimumWait_; }
-    // Messages dropped because both receive rings were full, and messages refused as malformed.
+    // Messages dropped on a full receive queue, and messages refused as malformed.
     uint32_t droppedCount() const { return dropped_; }
     uint32_t refusedCount() const { return refused_; }
     // The bytes of the messages handed to the transport (header and coded payload; a message to every
     // player counted once).
     uint64_t sentBytes() const { return sentBytes_.load(); }
+    // The receive queue (tests look at who holds what).
+    ReceiveQueue& received() { return received_; }
 
     // The file requester (under the layer's lock). Idle: state 0, no request, no download, no query
     // answer, buffers freed; the host leaving, a host migration and the session's end make it idle.
@@ -159,6 +166,9 @@ private:
     void flushSends();
     void queueReceive(const NetMessageHeader& header, uint32_t transportSender, const uint8_t* payload,
                       int size);
+    // The transport's news of a player (created, destroyed, new information, new host) or of the
+    // session's end.
+    void queueNews(uint32_t marker, uint32_t player);
     void onEnumAnswer(const plat::nl8::MsgEnumHostsResponse* answer);
     void onReceive(const plat::nl8::MsgReceive* message);
     void dispatchSystem(const NetMessageHeader& header);
@@ -190,10 +200,12 @@ private:
     SessionEnumCallback enumCallback_ = nullptr;
     uint32_t enumHandle_ = 0;
     uint32_t connectHandle_ = 0;
-    MessageRing overflow_;
-    MessageRing receive_;
+    ReceiveQueue received_;
     MessageRing send_;
     uint8_t* scratch_ = nullptr;  // a decoded payload on the game thread
     std::atomic<uint32_t> dropped_{0};
     std::atomic<uint32_t> refused_{0};
+    // The lines of messages dropped on a full queue, and of what peers sent that was refused.
+    LogLimiter dropLog_{"Messages dropped on a full receive queue"};
+    LogLimiter refusedLog_{"Messages from peers refused"};
 };

@@ -743,8 +743,8 @@ TEST_F(NetworkSessionTest, TheSessionLayerKeepsOrderCountsDropsAndStampsSenders)
     EXPECT_EQ(host.messages[0].sender, guest.session.localId());
     host.messages.clear();
 
-    // 600 messages while the host does not pump: 256 in the receive ring, 256 in the overflow ring,
-    // the rest dropped and counted.
+    // 600 messages while the host does not pump: 512 in the receive queue, the rest dropped and
+    // counted.
     const uint32_t droppedBefore = host.session.droppedCount();
     for (int i = 0; i < 600; ++i) {
         const std::string text = std::to_string(i);
@@ -752,8 +752,8 @@ TEST_F(NetworkSessionTest, TheSessionLayerKeepsOrderCountsDropsAndStampsSenders)
     }
     guest.session.pump();
     ASSERT_TRUE(pumpUntil({}, [&] { return host.session.droppedCount() - droppedBefore == 600 - 512; }));
-    // One more arrives while the first is dispatched: it lands in the receive ring, so it comes
-    // before the overflow ring's messages.
+    // One more arrives while the first is dispatched: it takes the slot freed and comes last, in the
+    // order everything came.
     host.onEach = [&](const BareSession::Message& m) {
         if (m.payload != "0") return;
         std::vector<uint8_t> bytes(kNetHeaderSize + 4);
@@ -767,9 +767,8 @@ TEST_F(NetworkSessionTest, TheSessionLayerKeepsOrderCountsDropsAndStampsSenders)
     };
     host.session.pump();
     ASSERT_EQ(host.messages.size(), 513u);
-    for (int i = 0; i < 256; ++i) EXPECT_EQ(host.messages[i].payload, std::to_string(i));
-    EXPECT_EQ(host.messages[256].payload, "late");
-    for (int i = 256; i < 512; ++i) EXPECT_EQ(host.messages[i + 1].payload, std::to_string(i));
+    for (int i = 0; i < 512; ++i) EXPECT_EQ(host.messages[i].payload, std::to_string(i));
+    EXPECT_EQ(host.messages[512].payload, "late");
 
     // Payloads that do not fit a slot are refused before they go.
     const uint32_t refusedBefore = guest.session.refusedCount();
