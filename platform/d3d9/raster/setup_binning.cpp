@@ -729,7 +729,7 @@ void Rasterizer::flush(const FrameCopy* copy) {
     growTo(q.vertices, vertices);
     growTo(q.screen, vertices);
     growTo(q.usable, vertices);
-    growTo(q.varyings, varyingFloats + 7);  // room for the set-up's eight-float reads
+    growTo(q.varyings, varyingFloats);
     auto runTask = [&](const GeometryTask& t) {
         const DrawCommand& d = q.draws[t.draw];
         if (t.kind != GeometryTask::kPrimitives) q.processChunk(d, t.chunk);

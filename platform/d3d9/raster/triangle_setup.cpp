@@ -124,9 +124,8 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     // are put together in registers: read back from a buffer written in pieces of other sizes, they
     // waited for the writes to reach the cache (a fifth of the set-up's time).
     const float bias = st.depthBias;
-    // Vertex i's value of plane k (k >= kPlaneVar) is from[i][k - kPlaneVar]: its projected varyings
-    // (with room for seven floats past the last vertex's), or, for a vertex made by clipping, the
-    // values worked out here.
+    // Vertex i's value of plane k (k >= kPlaneVar) is from[i][k - kPlaneVar]: its projected varyings,
+    // or, for a vertex made by clipping, the values worked out here.
     alignas(16) float made[3][kMaxVaryings + 8];
     const float* from[3];
     for (int i = 0; i < 3; ++i) {
@@ -141,13 +140,15 @@ void emitTriangle(const SetupContext& c, const ClipVertex* v[3], int cullSign, S
     }
     static_assert(kPlaneVar == 2, "the first group is depth, 1/w and two varyings");
     const int padded = (count + 3) & ~3;
-    // The lanes of the last group that hold planes.
-    const __m128 lastLanes = _mm_castsi128_ps(_mm_cmplt_epi32(
-        _mm_setr_epi32(padded - 4, padded - 3, padded - 2, padded - 1), _mm_set1_epi32(count)));
+    // A group is read whole only where all its planes are the vertex's: the floats past a projected
+    // vertex's last plane are the next vertex's, which another thread may be projecting meanwhile.
     auto values = [&](int i, int k) {
-        const __m128 x = k == 0 ? _mm_setr_ps(s[i].z + bias, s[i].q, from[i][0], from[i][1])
-                                : _mm_loadu_ps(from[i] + (k - kPlaneVar));
-        return k + 4 <= count ? x : _mm_and_ps(x, lastLanes);
+        const float* f = from[i] + (k - kPlaneVar);
+        if (k == 0)
+            return _mm_setr_ps(s[i].z + bias, s[i].q, count > 2 ? f[2] : 0.0f, count > 3 ? f[3] : 0.0f);
+        if (k + 4 <= count) return _mm_loadu_ps(f);
+        const int left = count - k;
+        return _mm_setr_ps(f[0], left > 1 ? f[1] : 0.0f, left > 2 ? f[2] : 0.0f, 0.0f);
     };
     // Each lane does what one plane's scalar code would, in the same order: (d1 * y2 - d2 * y1) * inv,
     // (d2 * x1 - d1 * x2) * inv and (f0 + a * ox) + b * oy; a value is finite when its magnitude is
