@@ -80,10 +80,14 @@ char* tidyPlayerName(char* destination, const char* source, int size) {
 
 char* cleanPeerName(char* destination, const char* source, int size) {
     if (destination == nullptr || size <= 0) return destination;
-    // Escaped whole first (an escape takes up to eight bytes for one to three), so that what is left
-    // out later does not cut the name short.
+    // Tidied whole first: the escapes turn some of the characters nobody sees (the direction marks)
+    // into text that shows, which is then no longer left out. Escaped after (an escape takes up to
+    // eight bytes for one to three), then tidied again within the size, so that an escape cut short at
+    // the end leaves no space behind.
     const size_t length = source != nullptr ? std::strlen(source) : 0;
+    std::string tidied(length + 1, '\0');
+    tidyPlayerName(tidied.data(), source, static_cast<int>(tidied.size()));
     std::string escaped(8 * length + 1, '\0');
-    strEscapeControls(escaped.data(), source, static_cast<int>(escaped.size()));
+    strEscapeControls(escaped.data(), tidied.c_str(), static_cast<int>(escaped.size()));
     return tidyPlayerName(destination, escaped.c_str(), size);
 }
