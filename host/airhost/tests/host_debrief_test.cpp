@@ -110,6 +110,83 @@ TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsThe
               before.statistics.flightMinutes * 60 + before.statistics.flightSeconds);
 }
 
+// The clocks of the flight in the status block while its debriefing shows, and the player's mission type.
+struct FlownClocks {
+    bool read = false;
+    float missionClock = 0.0f;  // where the mission clock ended: it started at the mission's start offset
+    float playerFlew = 0.0f;    // the time flown every debriefing shows
+    int32_t missionType = -1;
+};
+
+FlownClocks readClocks(ImInterface* im) {
+    FlownClocks c;
+    MsnInterface* msn = nullptr;
+    if (!imGet(im, "MSN", &msn)) return c;
+    void* block = nullptr;
+    void* data = nullptr;
+    msn->msnGetMissionStatus(&block);
+    msn->msnGetMissionData(&data);
+    const auto* status = static_cast<const MissionStatus*>(block);
+    const auto* mission = static_cast<const MissionData*>(data);
+    const AircraftMissionRecord* own = nullptr;
+    int32_t index = 0;
+    for (const ListNode* n = mission != nullptr ? mission->aircraftMissions.first() : nullptr; n != nullptr;
+         n = n->next, ++index)
+        if (index == mission->playerMissionIndex) own = static_cast<const AircraftMissionRecord*>(n->data);
+    if (status != nullptr && own != nullptr) {
+        c.read = true;
+        c.missionClock = status->endMissionTime;
+        c.playerFlew = status->playerFlightTime;
+        c.missionType = own->missionType;
+    }
+    imRelease(im, "MSN", &msn);
+    return c;
+}
+
+// A generated escort starts where its flight meets the escorted one, its mission clock minutes on:
+// its debriefing's time flown and the seconds the pilot record gains are both the time the player's
+// aircraft flew, not the mission clock.
+TEST(HostDebriefing, AGeneratedEscortsTimeFlownIsThePlayersInTheDebriefingAndTheRecord) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
+    const PilotProfile before = menuwalk::firstPilot(game);
+    Walk walk;
+    walk.wanted = {kSummaryShot};
+    FlownClocks clocks;
+    walk.each = [&](ImInterface* im, int64_t frame) {
+        if (frame == kSummaryShot) clocks = readClocks(im);
+    };
+    Script script = menuwalk::toTheScreen();
+    script
+        .click(240, 370, 91)       // the set-up tab
+        .choose(300, 200, 347, 0)  // ESCORT, the Swift's first mission type
+        .choose(330, 560, 167, 3)  // noon
+        .choose(360, 560, 247, 1)  // clear weather
+        .to(375, 790, 590)
+        .click(400, 660, 563)  // accept
+        .click(540, 660, 563)  // the hangar's Fly
+        .line(kEscape, "key tap ESCAPE")
+        .recentre()
+        .to(840, 790, 590)
+        .click(960, kContinue[0], kContinue[1])
+        .click(1040, 140, 563);  // the single-mission screen's Back
+    ASSERT_EQ(runWalk(game, script.text(), 1120, walk), 0);
+
+    EXPECT_EQ(logged(walk, "Solosortie: mission "), 1u);
+    EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
+    ASSERT_TRUE(clocks.read) << "the status block while the debriefing shows";
+    EXPECT_EQ(clocks.missionType, 3) << "mission control's number of ESCORT";
+    EXPECT_GT(clocks.missionClock - clocks.playerFlew, 60.0f) << "the escort started minutes into its clock";
+    EXPECT_GT(clocks.playerFlew, 1.0f);
+    const PilotProfile after = menuwalk::firstPilot(game);
+    const auto seconds = [](const PilotProfile& p) {
+        return (p.statistics.flightHours * 60 + p.statistics.flightMinutes) * 60 + p.statistics.flightSeconds;
+    };
+    EXPECT_EQ(seconds(after) - seconds(before), static_cast<int>(clocks.playerFlew))
+        << "the record gains the time the debriefing shows";
+}
+
 // A first flight earns the Northern wings whatever its outcome: the debriefing's continue leads to the
 // award screen, which shows the medal and its citation and goes on to the single-mission screen on a
 // key.
