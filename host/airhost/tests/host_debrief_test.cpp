@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/airhost/tests/menu_walk.h"
 #include "host/core/interface_manager.h"
@@ -299,6 +300,64 @@ TEST(HostDebriefing, AnInstantActionEntersTheCallsignInTheHighScoresFliesAgainAn
     // current pilot's callsign; the table written back in the pilot folder.
     EXPECT_EQ(fileText(game.file("Pilots/HighScores.txt")),
               "Kestrel|4200\r\nGannet|3100\r\nKestrel|2000\r\nKestrel|2000\r\nOsprey|1750\r\n");
+}
+
+// The short names of the player's flight's members, as the debriefing's statistics rows and events
+// name them (empty for a member without a name).
+std::vector<std::string> memberNames(ImInterface* im) {
+    std::vector<std::string> names;
+    MsnInterface* msn = nullptr;
+    if (!imGet(im, "MSN", &msn)) return names;
+    void* block = nullptr;
+    void* data = nullptr;
+    msn->msnGetMissionStatus(&block);
+    msn->msnGetMissionData(&data);
+    const auto* status = static_cast<const MissionStatus*>(block);
+    const auto* mission = static_cast<const MissionData*>(data);
+    if (status != nullptr && mission != nullptr && mission->playerMissionIndex >= 0 &&
+        mission->playerMissionIndex < status->flights.count()) {
+        const FlightRecord& own = *status->flights.record(mission->playerMissionIndex);
+        for (int32_t member = 0; member < own.size && member < kMissionMembers; ++member) {
+            char name[260] = "";
+            msn->msnGetFlightMemberShortName(mission->playerMissionIndex, member, name, sizeof name);
+            names.emplace_back(name);
+        }
+    }
+    imRelease(im, "MSN", &msn);
+    return names;
+}
+
+// The sample's instant action flies the player's pair: the wingman is a pilot of a roster of the
+// player's nation, whose rank and name head his row of the debriefing's statistics page (and name him
+// in its events), as the player's own row is headed.
+TEST(HostDebriefing, TheInstantActionsWingmanHasANameInTheDebriefing) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
+    constexpr int64_t kStatsPage = 520;
+    Walk walk;
+    walk.wanted = {kStatsPage};
+    std::vector<std::string> names;
+    walk.each = [&](ImInterface* im, int64_t frame) {
+        if (frame == kStatsPage) names = memberNames(im);
+    };
+    Script script;
+    script.line(45, "key tap SPACE")
+        .home(100)
+        .click(110, 660, 179)  // the main menu's instant action, which flies at once
+        .line(400, "key tap ESCAPE")
+        .recentre()
+        .click(470, kStatsTab[0], kStatsTab[1])
+        .to(490, 790, 590)
+        .click(560, kContinue[0], kContinue[1]);
+    ASSERT_EQ(runWalk(game, script.text(), 640, walk), 0);
+
+    EXPECT_EQ(logged(walk, "Flightgroup: formation GANNET with 2 of 2 aircraft"), 1u) << "the player's pair";
+    EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
+    ASSERT_EQ(names.size(), 2u) << "read while the debriefing shows";
+    EXPECT_NE(names[0], "") << "the player";
+    EXPECT_NE(names[1], "") << "the wingman";
+    EXPECT_NE(names[1], names[0]);
 }
 
 // An instant action whose player is shot down: two flights of four Terns start 250 and 450 m behind
