@@ -82,6 +82,8 @@ void tellUnknownName(const std::string& file, const char* section, const char* k
 void readLoadoutEntries(IniFile& ini, const char* section, StationLoad loads[kStationLoads],
                         const char* file) {
     const std::string told = file != nullptr ? file : std::string("the loadout file ") + ini.path();
+    // A list that could not be read lacks every name: that is its own fault, said by its module.
+    const bool judged = weaponTypeListHoldsWeapons();
     char key[48];
     char name[260];
     for (int n = 1; n <= kStationLoads; ++n) {
@@ -91,7 +93,7 @@ void readLoadoutEntries(IniFile& ini, const char* section, StationLoad loads[kSt
         const int32_t weapon = weaponTypeFind(name);
         if (weapon < 0) {
             // A name the weapon list lacks leaves the station empty; the modder is told which.
-            tellUnknownName(told, section, key, name, "the station stays empty");
+            if (judged) tellUnknownName(told, section, key, name, "the station stays empty");
             continue;
         }
         StationLoad& load = loads[n - 1];
@@ -101,7 +103,8 @@ void readLoadoutEntries(IniFile& ini, const char* section, StationLoad loads[kSt
         std::snprintf(key, sizeof key, "Loadout[%02d].RackType", n);
         ini.iniGetString(section, key, "", name, sizeof name);
         load.rackType = weaponTypeFind(name);
-        if (load.rackType < 0 && !strIsEmpty(name)) tellUnknownName(told, section, key, name, "no rack");
+        if (judged && load.rackType < 0 && !strIsEmpty(name))
+            tellUnknownName(told, section, key, name, "no rack");
         load.spare = 0;
     }
 }

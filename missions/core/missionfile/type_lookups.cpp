@@ -38,6 +38,10 @@ int aircraftTypeFacts(int32_t type, AircraftTypeFacts* out) {
 
 bool weaponTypeListAvailable() { return g_lookups.weaponFind != nullptr; }
 
+bool weaponTypeListHoldsWeapons() {
+    return g_lookups.weaponCount == nullptr || g_lookups.weaponCount(g_lookups.weaponContext) > 0;
+}
+
 int32_t weaponTypeFind(const char* name) {
     if (g_lookups.weaponFind == nullptr || strIsEmpty(name)) return -1;
     return g_lookups.weaponFind(g_lookups.weaponContext, name);
