@@ -26,7 +26,6 @@ namespace {
 int32_t findWeaponInList(void* context, const char* name) {
     return static_cast<WeaponTypeList*>(context)->findType(name);
 }
-int32_t countWeaponsInList(void* context) { return static_cast<WeaponTypeList*>(context)->count(); }
 
 MissionModuleValues g_values;
 
@@ -98,7 +97,6 @@ int MissionControlBase::msnInit() {
     if (g_values.missileTypes != nullptr &&
         (lookups.weaponFind == nullptr || lookups.weaponFind == findWeaponInList)) {
         lookups.weaponFind = findWeaponInList;
-        lookups.weaponCount = countWeaponsInList;
         lookups.weaponContext = g_values.missileTypes;
     }
 

@@ -6,6 +6,7 @@
 #include "missions/core/module_values.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/ground_types.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/strings.h"
 
 namespace {
@@ -39,7 +40,9 @@ int aircraftTypeFacts(int32_t type, AircraftTypeFacts* out) {
 bool weaponTypeListAvailable() { return g_lookups.weaponFind != nullptr; }
 
 bool weaponTypeListHoldsWeapons() {
-    return g_lookups.weaponCount == nullptr || g_lookups.weaponCount(g_lookups.weaponContext) > 0;
+    void* list = missionModule().missileTypes;
+    if (list == nullptr || g_lookups.weaponContext != list) return true;
+    return static_cast<WeaponTypeList*>(list)->count() > 0;
 }
 
 int32_t weaponTypeFind(const char* name) {

@@ -27,8 +27,6 @@ struct MissionTypeLookups {
     void* aircraftContext = nullptr;
     // The weapon type index of a name (the weapon list's findType); -1 for none.
     int32_t (*weaponFind)(void* context, const char* name) = nullptr;
-    // How many weapons the list holds (0: it could not be read); unbound: not known.
-    int32_t (*weaponCount)(void* context) = nullptr;
     void* weaponContext = nullptr;
     // The ground type index of a name; -1 for none. Unbound: the module's ground type list.
     int32_t (*groundFind)(void* context, const char* name) = nullptr;
@@ -44,8 +42,9 @@ int32_t aircraftTypeFind(const char* name);
 int aircraftTypeFacts(int32_t type, AircraftTypeFacts* out);
 // Whether the weapon type list can be asked; the index of a weapon or rack name (-1 none).
 bool weaponTypeListAvailable();
-// False when the weapon list is known to hold no weapon (its file could not be read, which its own
-// module says): a name it lacks then tells nothing of the loadout that names it.
+// False when the look-up goes through the module's own weapon list (the missile type's) and that list
+// holds no weapon (its file could not be read, which the missile type says): a name it lacks then
+// tells nothing of the loadout that names it. A look-up bound elsewhere answers for itself.
 bool weaponTypeListHoldsWeapons();
 int32_t weaponTypeFind(const char* name);
 // The index of a ground type name; -1 without the list or for none.

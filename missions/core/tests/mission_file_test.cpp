@@ -16,6 +16,7 @@
 #include "support/ini_file.h"
 #include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
+#include "testing/weapon_lists_double.h"
 
 namespace {
 
@@ -286,12 +287,21 @@ TEST_F(MissionFileTest, LoadoutsNamedOrChosenByTheMissionType) {
     EXPECT_TRUE(
         told("Loadouts.ini: [Strike] Loadout[07].RackType=Shelf is no weapon of the weapon list: no rack"));
     EXPECT_FALSE(told("Twin Rack is no weapon")) << "only the unknown names";
-    // A weapon list that holds no weapon (its file could not be read, which its module says) lacks
-    // every name: the loadouts read then tell nothing.
-    missionTypeLookups().weaponCount = [](void*) { return int32_t{0}; };
+    // The module's own weapon list holding no weapon (its file could not be read, which the missile
+    // type says) lacks every name: the loadouts read through it tell nothing.
+    MissionTypeLookups& lookups = missionTypeLookups();
+    const MissionTypeLookups bound = lookups;
+    void* const missiles = missionModule().missileTypes;
+    testkit::FakeWeaponTypes unread;
+    missionModule().missileTypes = &unread;
+    lookups.weaponContext = &unread;
+    lookups.weaponFind = [](void* list, const char* name) {
+        return static_cast<WeaponTypeList*>(list)->findType(name);
+    };
     readAircraft(kJet + "Loadout=Recon\r\n");
     EXPECT_FALSE(told("Mystery"));
-    missionTypeLookups().weaponCount = nullptr;
+    lookups = bound;
+    missionModule().missileTypes = missiles;
     readAircraft(kJet + "Loadout=Recon\r\n");
     EXPECT_TRUE(told("[Recon] Loadout[01].WeaponType=Mystery is no weapon of the weapon list"));
 
