@@ -2,7 +2,10 @@
 // behind it, its lines in one text block from its top down. The player's box, the boxes of friendly
 // and enemy aircraft and ground objects, the unknown target's and the waypoint target's. Every text
 // comes from the display's text file; a text that is missing leaves its line empty, and one with
-// other conversions than its values is shown as it stands (the checked formatter).
+// other conversions than its values is shown as it stands (the checked formatter). Every text the
+// display draws, here and in the draw passes, goes through drawTextRel or drawTextAt, which show a
+// figure that rounds to zero without a minus sign.
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -31,7 +34,58 @@ ObjectInfo* infoOf(GameObject* object) {
     return static_cast<ObjectInfo*>(part);
 }
 
+bool startsFigure(char before) {
+    return before != '.' && std::isalnum(static_cast<unsigned char>(before)) == 0;
+}
+
+// The longest line drawn (the crosshair's lines hold a target area's name) and its end.
+constexpr size_t kShownSize = static_cast<size_t>(kLineSize) * 2 + 1;
+
+// The line as it is drawn: a copy with the signs of its zeros taken off when it has a minus sign (one
+// too long for the copy is drawn as it stands).
+const char* shownLine(const char* line, char (&shown)[kShownSize]) {
+    if (std::strchr(line, '-') == nullptr || std::strlen(line) >= kShownSize) return line;
+    std::memcpy(shown, line, std::strlen(line) + 1);
+    hudcommon::unsignZeros(shown);
+    return shown;
+}
+
 }  // namespace
+
+void hudcommon::unsignZeros(char* line) {
+    if (line == nullptr) return;
+    char before = ' ';  // the character before `in` as the line stood
+    char* out = line;
+    for (const char* in = line; *in != 0; ++in) {
+        const char c = *in;
+        if (c == '-' && startsFigure(before)) {
+            const char* end = in + 1;
+            bool digits = false, zero = true;
+            for (; std::isdigit(static_cast<unsigned char>(*end)) != 0 || *end == '.'; ++end) {
+                if (*end == '.') continue;
+                digits = true;
+                zero = zero && *end == '0';
+            }
+            if (digits && zero) {
+                before = c;
+                continue;  // the sign of a zero is left out
+            }
+        }
+        *out++ = c;
+        before = c;
+    }
+    *out = 0;
+}
+
+void HudSystem::drawTextRel(const char* line, float x, float y, int flags) {
+    char shown[kShownSize];
+    if (line != nullptr) hudServices().gfx->gfxDrawTextRel(shownLine(line, shown), x, y, 0, flags);
+}
+
+void HudSystem::drawTextAt(const char* line, int x, int y, int flags) {
+    char shown[kShownSize];
+    if (line != nullptr) hudServices().gfx->gfxDrawText(shownLine(line, shown), x, y, 0, flags);
+}
 
 const char* HudSystem::text(int index) const {
     TxtInterface* txt = hudServices().txt;
@@ -62,7 +116,7 @@ void HudSystem::beginBox(float x, float y, int lines, const ColorRGBA& color) {
 }
 
 void HudSystem::boxLine(const char* line) {
-    if (line != nullptr) hudServices().gfx->gfxDrawTextRel(line, boxX_, boxY_, 0, 0);
+    drawTextRel(line, boxX_, boxY_, 0);
     boxY_ += lineHeight_;
 }
 

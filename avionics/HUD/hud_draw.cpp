@@ -164,7 +164,7 @@ float HudSystem::statusLines(float y) {
     GfxInterface* gfx = s.gfx;
     auto line = [&](const char* text) {
         if (text == nullptr) return;  // a missing text: no line
-        gfx->gfxDrawTextRel(text, 0.5f, y, 0, kTextAlignCenter);
+        drawTextRel(text, 0.5f, y, kTextAlignCenter);
         y += lineHeight_;
     };
     GameObject* player = livePlayer(player_);
@@ -200,9 +200,9 @@ float HudSystem::statusLines(float y) {
                     const int x = static_cast<int>(screen[0]), sy = static_cast<int>(screen[2]);
                     char label[32];
                     std::snprintf(label, sizeof label, "%d", number);
-                    gfx->gfxDrawText(label, x, sy + 1, 0, kTextAlignCenter | kTextAlignBottom);
+                    drawTextAt(label, x, sy + 1, kTextAlignCenter | kTextAlignBottom);
                     std::snprintf(label, sizeof label, "%.1f nm", distance);
-                    gfx->gfxDrawText(label, x, sy, 0, kTextAlignCenter);
+                    drawTextAt(label, x, sy, kTextAlignCenter);
                 }
             }
         }
@@ -235,15 +235,15 @@ float HudSystem::debugLines(float y) {
     double view[3] = {0.0, 0.0, 0.0};
     if (s.vmg != nullptr) s.vmg->vmgGetViewPosition(view);
     std::snprintf(line, sizeof line, "Cam Pos: <%0.0f,%0.0f,%0.0f>", view[0], view[1], view[2]);
-    gfx->gfxDrawTextRel(line, 0.5f, y, 0, kTextAlignCenter);
+    drawTextRel(line, 0.5f, y, kTextAlignCenter);
     y += lineHeight_;
     const double graphics = s.clk != nullptr ? s.clk->clkGetFrameRate() : 0.0;
     const double game = s.flt != nullptr ? s.flt->fltGetUpdateRate() : 0.0;
     std::snprintf(line, sizeof line, "FPS: Graphics %0.1f, Game %0.1f", graphics, game);
-    gfx->gfxDrawTextRel(line, 0.5f, y, 0, kTextAlignCenter);
+    drawTextRel(line, 0.5f, y, kTextAlignCenter);
     y += lineHeight_;
     std::snprintf(line, sizeof line, "%d Polys", gfx->gfxGetPrimitiveCount());
-    gfx->gfxDrawTextRel(line, 0.5f, y, 0, kTextAlignCenter);
+    drawTextRel(line, 0.5f, y, kTextAlignCenter);
     return y + lineHeight_;
 }
 
@@ -255,7 +255,7 @@ float HudSystem::flightDebugLines(GameObject* viewed, float y) {
     gfx->gfxBeginText();
     char line[kLineSize];
     auto put = [&]() {
-        gfx->gfxDrawTextRel(line, 0.5f, y, 0, kTextAlignCenter);
+        drawTextRel(line, 0.5f, y, kTextAlignCenter);
         y += lineHeight_;
     };
     auto value = [&](int32_t id) { return static_cast<double>(info->getFloatValue(id)); };
@@ -432,12 +432,12 @@ void HudSystem::groundCrosshair(float y) {
     s.msn->msnGetTargetAreaName(area, name, sizeof name, 1);
     char line[kLineSize * 2];
     std::snprintf(line, sizeof line, "Nearest Target Area: %s", name);
-    s.gfx->gfxDrawTextRel(line, 0.5f, y, 0, kTextAlignCenter);
+    drawTextRel(line, 0.5f, y, kTextAlignCenter);
     y += lineHeight_;
     double position[3] = {0.0, 0.0, 0.0};
     s.msn->msnGetTargetAreaPosition(area, position);
     std::snprintf(line, sizeof line, "Offset: <%.3f, %.3f>", hit.point[0] - position[0],
                   hit.point[1] - position[1]);
-    s.gfx->gfxDrawTextRel(line, 0.5f, y, 0, kTextAlignCenter);
+    drawTextRel(line, 0.5f, y, kTextAlignCenter);
     s.gfx->gfxEndText();
 }

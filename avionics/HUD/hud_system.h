@@ -147,6 +147,10 @@ private:
     void remotePlayerCheck(GameObject* object);
 
     // hud_boxes.cpp
+    // Every text the display draws: at a place relative to the screen, or at a pixel; a figure that
+    // shows as zero is drawn without its minus sign (hudcommon::unsignZeros). Null draws nothing.
+    void drawTextRel(const char* line, float x, float y, int flags);
+    void drawTextAt(const char* line, int x, int y, int flags);
     // A text of the text file; null when the file or the index has none.
     const char* text(int index) const;
     // The text formatted with one double (or none, with kinds ""); false when the text is missing.

@@ -216,7 +216,7 @@ void CampaignDebriefScreen::DrawSummaryPage() {
     area.NewLine();
     const int32_t lineA = cursorY();
     TimeOfDay flown{};
-    flown.timeSet(0, 0, status != nullptr ? wholeSeconds(status->endMissionTime) : 0);
+    flown.timeSet(0, 0, status != nullptr ? wholeSeconds(status->playerFlightTime) : 0);
     line[0] = 0;
     if (txt != nullptr) txt->txtFormatTime(&flown, line, sizeof line, 4);
     area.AddText(line, kFromCursor);

@@ -174,8 +174,12 @@ void QuickfightControl::msnCreateMission(MissionParams*) {
     for (int i = 0; i < kStationLoads; ++i) aircraft.loads[i] = player->loads[i];
     strCopy(missionData.name, player->name, sizeof missionData.name);
 
-    // 11. The controllers' callsigns.
+    // 11. The stores of every flight; the player's wingmen from a squadron roster of the player's
+    // nation, as a mission file's are: each has a name (the debriefing's rows and events, the radio)
+    // and a pilot who flies and fights with the flight's stores; the controllers' callsigns.
     msnPrepareMissionObjects(*this);
+    msnSetupPlayerRoster(*this);
+    msnAssignRosterPositions(*this);
     msnAssignSpecialCallsigns(*this);
     if (pushed) dirPop();
     dbgPrint("Quickfight: mission over %s, %04d-%02d-%02d %02d:%02d:%02d, %d aircraft missions",

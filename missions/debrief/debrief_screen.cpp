@@ -149,8 +149,7 @@ void DebriefScreen::hidePage(int32_t button) {
 void DebriefScreen::formatFlownTime(float seconds, char* out, int32_t size) const {
     if (out == nullptr || size <= 0) return;
     out[0] = 0;
-    // A flight ended before its clock reached the start flew no time (a negative count would be shown
-    // as the day before, nearly 24 hours).
+    // A count below zero is no time flown (it would be shown as the day before, nearly 24 hours).
     const int32_t whole =
         std::isfinite(seconds) && seconds > 0.0f && seconds < 2.0e9f ? static_cast<int32_t>(seconds) : 0;
     TimeOfDay flown{};

@@ -119,7 +119,7 @@ void DebriefSolosortieClass::DrawRatingPage() {
     area.NewLine();
     const int32_t lineA = cursorY();
     char clock[kDebriefNameSize] = {};
-    formatFlownTime(status != nullptr ? status->endMissionTime : 0.0f, clock, sizeof clock);
+    formatFlownTime(status != nullptr ? status->playerFlightTime : 0.0f, clock, sizeof clock);
     area.AddText(clock, kAlignLeft);
     char block[kDebriefTextSize];
     BuildOutcomeText(block, sizeof block);
@@ -229,7 +229,7 @@ void DebriefQuickfightClass::DrawRatingPage() {
     char value[kDebriefNameSize];
     std::snprintf(value, sizeof value, "%d", score);
     area.AddTextAt(value, rightColumn[0], rightColumn[1], kAlignLeft);
-    formatFlownTime(status != nullptr ? status->endFlightClock : 0.0f, value, sizeof value);
+    formatFlownTime(status != nullptr ? status->playerFlightTime : 0.0f, value, sizeof value);
     area.AddText(value, kAlignLeft);
     // The rating the results gave: a score from kills alone does not make a failed flight a success.
     area.AddText(orEmpty(ratingText(status != nullptr ? status->result : 0)), kAlignLeft);

@@ -213,7 +213,7 @@ void DebriefNetsortieClass::DrawCoopPage() {
     area.NewLine();
     const int32_t p1 = cursorY(area);
     char value[kDebriefTextSize];
-    formatFlownTime(status != nullptr ? status->endMissionTime : 0.0f, value, kDebriefNameSize);
+    formatFlownTime(status != nullptr ? status->playerFlightTime : 0.0f, value, kDebriefNameSize);
     area.AddText(value, kAlignLeft);
     BuildOutcomeText(value, sizeof value);
     area.AddText(value, kAlignLeft);
@@ -302,7 +302,7 @@ void DebriefNetmeleeClass::DrawDogfightPage() {
     char value[kDebriefNameSize];
     std::snprintf(value, sizeof value, "%d", own.score);
     area.AddTextAt(value, scoresRight[0], scoresRight[1], kAlignRight);
-    formatFlownTime(status != nullptr ? status->endFlightClock : 0.0f, value, sizeof value);
+    formatFlownTime(status != nullptr ? status->playerFlightTime : 0.0f, value, sizeof value);
     area.AddText(value, kAlignRight);
     area.NewLine();
     std::snprintf(value, sizeof value, "%d", own.kills);

@@ -161,8 +161,11 @@ struct MissionStatus {
     int16_t score = 0;
     int16_t eventCount = 0;
     int16_t firstGroundFlight = 0;  // = the number of aircraft missions
-    float endMissionTime = 0.0f;
-    float endFlightClock = 0.0f;
+    float endMissionTime = 0.0f;    // the mission clock at the end (it starts at the mission's start offset)
+    float endFlightClock = 0.0f;    // the clock of the flight at the end (from 0)
+    // The seconds the player's aircraft flew (counted while it existed and was active): the time
+    // flown that every debriefing shows and that the pilot record adds.
+    float playerFlightTime = 0.0f;
     int32_t medalBits = 0;
     int32_t promotion = 0;
     const char* medalName = nullptr;

@@ -2,12 +2,14 @@
 // kinds, the three-screen boxes), the markers (the world origin, CIRCLE and its cone, an object
 // behind the camera, a cone that does not load), the radar display opening and closing, the status
 // lines and info boxes (HUDDisplay 1 and 2, Targeting 2, ranges at 10 nm and none, headings, the
-// waypoint number and a player without a next waypoint), the tint, the overlay pass, missing texts,
-// foreign patterns and values out of the name tables, and the call list of one frame.
+// waypoint number and a player without a next waypoint), figures that show as zero drawn without a
+// minus sign, the tint, the overlay pass, missing texts, foreign patterns and values out of the name
+// tables, and the call list of one frame.
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "avionics/HUD/hud_common.h"
 #include "avionics/HUD/tests/hud_rig.h"
 #include "testing/null_model_object.h"
 
@@ -420,6 +422,54 @@ TEST_F(HudTest, RangesHeadingsAndFiguresOfTheBoxes) {
     for (const std::string& line : texts()) {
         EXPECT_EQ(line.rfind("Heading", 0), std::string::npos) << line;
         EXPECT_EQ(line.rfind("Speed", 0), std::string::npos) << line;
+    }
+}
+
+// A figure a shade below zero (the airspeed of an aircraft at rest on the runway) shows as 0 in every
+// line the display draws: the boxes, the status lines and the debug lines. A figure below zero that
+// does not show as zero keeps its sign, and so does a hyphen in a name.
+TEST_F(HudTest, AFigureThatShowsAsZeroHasNoMinusSign) {
+    start(hudFile("[Debug]\r\nDisplayDebug=TRUE\r\n").c_str());
+    testkit::OrderedObject& p = player();
+    p.name = "F-0";
+    p.forwardSpeed = -0.004f;
+    p.floatValues = {{0, -0.1f},   {1, 1000.0f}, {2, -0.001f}, {3, -0.0001f}, {4, -0.001f},
+                     {12, -1e-5f}, {14, -0.3f},  {15, -1.0f},  {17, -0.001f}};
+    vmg.views[static_cast<size_t>(vmg.current)].camera.position[0] = -0.4;
+    draw();
+    const std::vector<std::string> lines = texts();
+    // The player's box (-0.0001 m/s, -0.1 m, -0.1 per cent), the camera's position (-0.4 m) and the
+    // viewed aircraft's debug lines; the g and the weight are below zero, not zero.
+    const char* const shown[] = {"F-0",
+                                 "Speed 0 kt",
+                                 "Alt 0 ft",
+                                 "Throttle 0%",
+                                 "Cam Pos: <0,0,0>",
+                                 "Speed: 0.0 KIAS, 0.0 KTAS (M 0.00)",
+                                 "Alpha: 0.00 deg",
+                                 "G-loading: -0.30 g",
+                                 "Weight: -2.2 lb",
+                                 "Fuel Weight: 0.0 lb"};
+    for (const char* line : shown) EXPECT_TRUE(contains(lines, line)) << line;
+
+    // The table of figures as they stand and as they are drawn.
+    const struct {
+        const char* line;
+        const char* drawn;
+    } cases[] = {{"-0", "0"},
+                 {"-0.00 g", "0.00 g"},
+                 {"HDG -000", "HDG 000"},
+                 {"<-0.000, -0.000>", "<0.000, 0.000>"},
+                 {"-0.0e+00", "0.0e+00"},
+                 {"-0.01 -10 -1.0", "-0.01 -10 -1.0"},
+                 {"Target: -1", "Target: -1"},
+                 {"F-0 A.-0 x-0", "F-0 A.-0 x-0"},
+                 {"RNG --- -", "RNG --- -"},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        std::string line = c.line;
+        hudcommon::unsignZeros(line.data());
+        EXPECT_EQ(std::string(line.c_str()), c.drawn) << c.line;
     }
 }
 

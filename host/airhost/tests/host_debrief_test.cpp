@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/airhost/tests/menu_walk.h"
 #include "host/core/interface_manager.h"
@@ -108,6 +109,83 @@ TEST(HostDebriefing, ASingleMissionsDebriefingShowsItsPagesAndContinueRecordsThe
     EXPECT_STREQ(after.statistics.lastAircraft, "Swift");
     EXPECT_GT(after.statistics.flightMinutes * 60 + after.statistics.flightSeconds,
               before.statistics.flightMinutes * 60 + before.statistics.flightSeconds);
+}
+
+// The clocks of the flight in the status block while its debriefing shows, and the player's mission type.
+struct FlownClocks {
+    bool read = false;
+    float missionClock = 0.0f;  // where the mission clock ended: it started at the mission's start offset
+    float playerFlew = 0.0f;    // the time flown every debriefing shows
+    int32_t missionType = -1;
+};
+
+FlownClocks readClocks(ImInterface* im) {
+    FlownClocks c;
+    MsnInterface* msn = nullptr;
+    if (!imGet(im, "MSN", &msn)) return c;
+    void* block = nullptr;
+    void* data = nullptr;
+    msn->msnGetMissionStatus(&block);
+    msn->msnGetMissionData(&data);
+    const auto* status = static_cast<const MissionStatus*>(block);
+    const auto* mission = static_cast<const MissionData*>(data);
+    const AircraftMissionRecord* own = nullptr;
+    int32_t index = 0;
+    for (const ListNode* n = mission != nullptr ? mission->aircraftMissions.first() : nullptr; n != nullptr;
+         n = n->next, ++index)
+        if (index == mission->playerMissionIndex) own = static_cast<const AircraftMissionRecord*>(n->data);
+    if (status != nullptr && own != nullptr) {
+        c.read = true;
+        c.missionClock = status->endMissionTime;
+        c.playerFlew = status->playerFlightTime;
+        c.missionType = own->missionType;
+    }
+    imRelease(im, "MSN", &msn);
+    return c;
+}
+
+// A generated escort starts where its flight meets the escorted one, its mission clock minutes on:
+// its debriefing's time flown and the seconds the pilot record gains are both the time the player's
+// aircraft flew, not the mission clock.
+TEST(HostDebriefing, AGeneratedEscortsTimeFlownIsThePlayersInTheDebriefingAndTheRecord) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
+    const PilotProfile before = menuwalk::firstPilot(game);
+    Walk walk;
+    walk.wanted = {kSummaryShot};
+    FlownClocks clocks;
+    walk.each = [&](ImInterface* im, int64_t frame) {
+        if (frame == kSummaryShot) clocks = readClocks(im);
+    };
+    Script script = menuwalk::toTheScreen();
+    script
+        .click(240, 370, 91)       // the set-up tab
+        .choose(300, 200, 347, 0)  // ESCORT, the Swift's first mission type
+        .choose(330, 560, 167, 3)  // noon
+        .choose(360, 560, 247, 1)  // clear weather
+        .to(375, 790, 590)
+        .click(400, 660, 563)  // accept
+        .click(540, 660, 563)  // the hangar's Fly
+        .line(kEscape, "key tap ESCAPE")
+        .recentre()
+        .to(840, 790, 590)
+        .click(960, kContinue[0], kContinue[1])
+        .click(1040, 140, 563);  // the single-mission screen's Back
+    ASSERT_EQ(runWalk(game, script.text(), 1120, walk), 0);
+
+    EXPECT_EQ(logged(walk, "Solosortie: mission "), 1u);
+    EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
+    ASSERT_TRUE(clocks.read) << "the status block while the debriefing shows";
+    EXPECT_EQ(clocks.missionType, 3) << "mission control's number of ESCORT";
+    EXPECT_GT(clocks.missionClock - clocks.playerFlew, 60.0f) << "the escort started minutes into its clock";
+    EXPECT_GT(clocks.playerFlew, 1.0f);
+    const PilotProfile after = menuwalk::firstPilot(game);
+    const auto seconds = [](const PilotProfile& p) {
+        return (p.statistics.flightHours * 60 + p.statistics.flightMinutes) * 60 + p.statistics.flightSeconds;
+    };
+    EXPECT_EQ(seconds(after) - seconds(before), static_cast<int>(clocks.playerFlew))
+        << "the record gains the time the debriefing shows";
 }
 
 // A first flight earns the Northern wings whatever its outcome: the debriefing's continue leads to the
@@ -222,6 +300,64 @@ TEST(HostDebriefing, AnInstantActionEntersTheCallsignInTheHighScoresFliesAgainAn
     // current pilot's callsign; the table written back in the pilot folder.
     EXPECT_EQ(fileText(game.file("Pilots/HighScores.txt")),
               "Kestrel|4200\r\nGannet|3100\r\nKestrel|2000\r\nKestrel|2000\r\nOsprey|1750\r\n");
+}
+
+// The short names of the player's flight's members, as the debriefing's statistics rows and events
+// name them (empty for a member without a name).
+std::vector<std::string> memberNames(ImInterface* im) {
+    std::vector<std::string> names;
+    MsnInterface* msn = nullptr;
+    if (!imGet(im, "MSN", &msn)) return names;
+    void* block = nullptr;
+    void* data = nullptr;
+    msn->msnGetMissionStatus(&block);
+    msn->msnGetMissionData(&data);
+    const auto* status = static_cast<const MissionStatus*>(block);
+    const auto* mission = static_cast<const MissionData*>(data);
+    if (status != nullptr && mission != nullptr && mission->playerMissionIndex >= 0 &&
+        mission->playerMissionIndex < status->flights.count()) {
+        const FlightRecord& own = *status->flights.record(mission->playerMissionIndex);
+        for (int32_t member = 0; member < own.size && member < kMissionMembers; ++member) {
+            char name[260] = "";
+            msn->msnGetFlightMemberShortName(mission->playerMissionIndex, member, name, sizeof name);
+            names.emplace_back(name);
+        }
+    }
+    imRelease(im, "MSN", &msn);
+    return names;
+}
+
+// The sample's instant action flies the player's pair: the wingman is a pilot of a roster of the
+// player's nation, whose rank and name head his row of the debriefing's statistics page (and name him
+// in its events), as the player's own row is headed.
+TEST(HostDebriefing, TheInstantActionsWingmanHasANameInTheDebriefing) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    testkit::withSmallDisplay(AIRHOST_GAME_DIR, game.path());  // only the menus' pictures are read
+    constexpr int64_t kStatsPage = 520;
+    Walk walk;
+    walk.wanted = {kStatsPage};
+    std::vector<std::string> names;
+    walk.each = [&](ImInterface* im, int64_t frame) {
+        if (frame == kStatsPage) names = memberNames(im);
+    };
+    Script script;
+    script.line(45, "key tap SPACE")
+        .home(100)
+        .click(110, 660, 179)  // the main menu's instant action, which flies at once
+        .line(400, "key tap ESCAPE")
+        .recentre()
+        .click(470, kStatsTab[0], kStatsTab[1])
+        .to(490, 790, 590)
+        .click(560, kContinue[0], kContinue[1]);
+    ASSERT_EQ(runWalk(game, script.text(), 640, walk), 0);
+
+    EXPECT_EQ(logged(walk, "Flightgroup: formation GANNET with 2 of 2 aircraft"), 1u) << "the player's pair";
+    EXPECT_EQ(logged(walk, "Airhost: the menus open on DebriefMenu"), 1u);
+    ASSERT_EQ(names.size(), 2u) << "read while the debriefing shows";
+    EXPECT_NE(names[0], "") << "the player";
+    EXPECT_NE(names[1], "") << "the wingman";
+    EXPECT_NE(names[1], names[0]);
 }
 
 // An instant action whose player is shot down: two flights of four Terns start 250 and 450 m behind

@@ -4,6 +4,7 @@
 // lines they log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,20 @@ Spoilt withMission(const std::string& text) {
 Spoilt cutPilotFile() {
     Spoilt s;
     s.written = {{"Pilots/Pilot001.plt", sampleFile("Pilots/Pilot001.plt").substr(0, 1000)}};
+    return s;
+}
+
+// The Swift's loadout file as its main file names it (`named`: in a folder of its own after a slash or
+// a backslash), the strike's first station naming a weapon the weapon list lacks.
+Spoilt swiftLoadout(const std::string& named) {
+    Spoilt s;
+    std::string file = named;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    s.written = {{"Models/Swift/Swift.ini",
+                  edited("Models/Swift/Swift.ini", "LoadoutFile=SwiftLoadouts.ini", "LoadoutFile=" + named)},
+                 {"Models/Swift/" + file,
+                  edited("Models/Swift/SwiftLoadouts.ini", "[Strike]\nLoadout[01].WeaponType=Sting",
+                         "[Strike]\nLoadout[01].WeaponType=Nonesuch")}};
     return s;
 }
 
@@ -130,6 +145,24 @@ TEST(HostPlayerWords, AMissionOrAFlightsFileThatCannotBeReadIsNamed) {
          {"Airhost: the flight went on without what it could not read:",
           "the flight goes on without particle effects (Sparkfx.ini cannot be read): no smoke, fire or "
           "explosions"}},
+        {"a loadout naming a weapon the list lacks",
+         swiftLoadout("SwiftLoadouts.ini"),
+         nullptr,
+         0,
+         {"Airhost: aircraft type Swift: its loadout file SwiftLoadouts.ini: [Strike] "
+          "Loadout[01].WeaponType=Nonesuch is no weapon of the weapon list: the station stays empty"}},
+        {"the same in a loadout file named with its folder",
+         swiftLoadout("Loads/SwiftLoadouts.ini"),
+         nullptr,
+         0,
+         {"Airhost: aircraft type Swift: its loadout file Loads/SwiftLoadouts.ini: [Strike] "
+          "Loadout[01].WeaponType=Nonesuch is no weapon of the weapon list: the station stays empty"}},
+        {"the same with the folder written the other way",
+         swiftLoadout("Loads\\SwiftLoadouts.ini"),
+         nullptr,
+         0,
+         {"Airhost: aircraft type Swift: its loadout file Loads\\SwiftLoadouts.ini: [Strike] "
+          "Loadout[01].WeaponType=Nonesuch is no weapon of the weapon list: the station stays empty"}},
         {"nothing missing", {}, nullptr, 0, {}},
     };
     for (const Case& c : cases) {

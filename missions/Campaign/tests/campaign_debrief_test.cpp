@@ -1,6 +1,6 @@
 // The campaign's debriefing: accepting (the campaign updated once, the award, end or next mission's
-// menu), flying again, the campaign's part of the result text, the funds and the roster page with
-// this mission's share.
+// menu), flying again, the campaign's part of the result text, the player's own time flown, the funds
+// and the roster page with this mission's share.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -167,6 +167,16 @@ TEST_F(CampaignDebriefTest, TheResultTellsWhatTheMissionMeantForTheCampaign) {
         result = c.r;
         EXPECT_EQ(resultText(), c.text);
     }
+}
+
+// The summary's time flown is the time the player's aircraft flew, the one the pilot record adds, not
+// the mission clock, which a campaign mission starts at its start offset.
+TEST_F(CampaignDebriefTest, TheTimeFlownIsThePlayersFlightTime) {
+    status.endMissionTime = 283.0f + 17.6f;
+    status.playerFlightTime = 17.6f;
+    open();
+    EXPECT_NE(area.all().find("00:00:17"), std::string::npos) << area.all();
+    EXPECT_EQ(area.all().find("00:05:00"), std::string::npos) << area.all();
 }
 
 TEST_F(CampaignDebriefTest, FundsAreWrittenInGroupsOfThreeDigits) {

@@ -9,6 +9,7 @@
 #include "missions/core/lifecycle/core_geometry.h"
 #include "missions/core/module_values.h"
 #include "missions/core/nation_list.h"
+#include "missions/core/roster/squadron_pilot.h"
 #include "support/ini_file.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/dll.h"
@@ -102,6 +103,39 @@ TEST_F(SampleQuickfightTest, AnUnlistedAircraftTypeCreatesNothing) {
     EXPECT_EQ(control.missionData.aircraftMissions.count(), 0);
     EXPECT_EQ(control.missionData.playerAircraftType, -1);
     EXPECT_TRUE(logged("Quickfight: the aircraft type Zeppelin is not in the type list"));
+}
+
+// The player's wingman is a pilot of a squadron roster of the player's nation, as a mission file's
+// wingmen are: the debriefing's statistics row and events name him, he flies the player's aircraft with
+// the flight's stores, and his pilot is the roster's (the flight's objects are made with him).
+TEST_F(SampleQuickfightTest, TheWingmanIsARosterPilotWithANameAndTheFlightsStores) {
+    ASSERT_NE(opt->optLoadOptions("Options.ini"), nullptr);
+    control.msnCreateMission(nullptr);
+    AircraftMissionRecord* player = control.msnGetAircraftMission(0);
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->size, 2);
+    char name[64] = "";
+    control.msnGetFlightMemberShortName(0, 1, name, sizeof name);
+    EXPECT_STRNE(name, "") << "the wingman's row and events name him";
+    const auto* nation = static_cast<NationRecord*>(control.playerNation);
+    ASSERT_NE(nation, nullptr);
+    ASSERT_EQ(control.roster.pilots.size(), 1u);
+    const SquadronPilot* wingman = control.roster.pilots[0];
+    EXPECT_EQ(wingman->memberSlot, 1);
+    EXPECT_STREQ(wingman->record.nationName, nation->name);
+    EXPECT_NE(std::string(name).find(wingman->record.lastName), std::string::npos) << name;
+    int stores = 0;
+    for (int32_t s = 0; s < kStationLoads; ++s) {
+        EXPECT_EQ(player->members[1].loads[s].weaponType, player->members[0].loads[s].weaponType) << s;
+        EXPECT_EQ(player->members[1].loads[s].count, player->members[0].loads[s].count) << s;
+        stores += player->members[1].loads[s].weaponType >= 0 ? 1 : 0;
+    }
+    EXPECT_GT(stores, 0) << "the Swift's loadout for the sweep";
+    obj->objInitObjectTypes();
+    ASSERT_EQ(control.msnCreateMissionObjects(), 1);
+    EXPECT_EQ(player->crew[1], wingman) << "the roster's pilot flies the wingman's aircraft";
+    control.msnDestroyMissionObjects();
+    obj->objReleaseObjectTypes();
 }
 
 // Every start and waypoint of the sample's instant action lies inside the world area in which the

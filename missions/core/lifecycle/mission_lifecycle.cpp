@@ -345,6 +345,7 @@ void MissionControlBase::msnEndMission() {
     msnLogEvent(&end);
     status.endMissionTime = missionTime;
     status.endFlightClock = flightClock;
+    status.playerFlightTime = playerFlightTime;
     flightObjectivesEvaluateFinal(*this);
     msnComputeResults();
     strCopy(nextScreenName, debriefingScreenName, sizeof nextScreenName);

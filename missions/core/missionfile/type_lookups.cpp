@@ -6,6 +6,7 @@
 #include "missions/core/module_values.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/ground_types.h"
+#include "support/interfaces/weapon_types.h"
 #include "support/strings.h"
 
 namespace {
@@ -37,6 +38,12 @@ int aircraftTypeFacts(int32_t type, AircraftTypeFacts* out) {
 }
 
 bool weaponTypeListAvailable() { return g_lookups.weaponFind != nullptr; }
+
+bool weaponTypeListHoldsWeapons() {
+    void* list = missionModule().missileTypes;
+    if (list == nullptr || g_lookups.weaponContext != list) return true;
+    return static_cast<WeaponTypeList*>(list)->count() > 0;
+}
 
 int32_t weaponTypeFind(const char* name) {
     if (g_lookups.weaponFind == nullptr || strIsEmpty(name)) return -1;

@@ -42,6 +42,10 @@ int32_t aircraftTypeFind(const char* name);
 int aircraftTypeFacts(int32_t type, AircraftTypeFacts* out);
 // Whether the weapon type list can be asked; the index of a weapon or rack name (-1 none).
 bool weaponTypeListAvailable();
+// False when the look-up goes through the module's own weapon list (the missile type's) and that list
+// holds no weapon (its file could not be read, which the missile type says): a name it lacks then
+// tells nothing of the loadout that names it. A look-up bound elsewhere answers for itself.
+bool weaponTypeListHoldsWeapons();
 int32_t weaponTypeFind(const char* name);
 // The index of a ground type name; -1 without the list or for none.
 int32_t groundTypeFind(const char* name);

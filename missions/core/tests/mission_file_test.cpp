@@ -16,6 +16,7 @@
 #include "support/ini_file.h"
 #include "testing/core_bringup.h"
 #include "testing/module_doubles.h"
+#include "testing/weapon_lists_double.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ TEST_F(MissionFileTest, LoadoutsNamedOrChosenByTheMissionType) {
         "Loadout[06].WeaponType=Unknown\r\nLoadout[07].WeaponType=Lance\r\nLoadout[07].RackType=Shelf\r\n"
         "[SEAD]\r\nLoadout[03].WeaponType=Rocket Pod\r\n"
         "[AntiRadar]\r\nLoadout[03].WeaponType=Hound\r\n"
-        "[None]\r\nLoadout[32].WeaponType=Lance\r\n");
+        "[None]\r\nLoadout[32].WeaponType=Lance\r\n[Recon]\r\nLoadout[01].WeaponType=Mystery\r\n");
     const AircraftMissionRecord* r = readAircraft(kJet + "Loadout=Strike\r\n");
     const StationLoad expected[] = {{-1, -1, 0, 0}, {2, 3, 2, 0},   {-1, -1, 0, 0}, {-1, -1, 0, 0},
                                     {0, -1, 1, 0},  {-1, -1, 0, 0}, {1, -1, 1, 0}};
@@ -286,6 +287,23 @@ TEST_F(MissionFileTest, LoadoutsNamedOrChosenByTheMissionType) {
     EXPECT_TRUE(
         told("Loadouts.ini: [Strike] Loadout[07].RackType=Shelf is no weapon of the weapon list: no rack"));
     EXPECT_FALSE(told("Twin Rack is no weapon")) << "only the unknown names";
+    // The module's own weapon list holding no weapon (its file could not be read, which the missile
+    // type says) lacks every name: the loadouts read through it tell nothing.
+    MissionTypeLookups& lookups = missionTypeLookups();
+    const MissionTypeLookups bound = lookups;
+    void* const missiles = missionModule().missileTypes;
+    testkit::FakeWeaponTypes unread;
+    missionModule().missileTypes = &unread;
+    lookups.weaponContext = &unread;
+    lookups.weaponFind = [](void* list, const char* name) {
+        return static_cast<WeaponTypeList*>(list)->findType(name);
+    };
+    readAircraft(kJet + "Loadout=Recon\r\n");
+    EXPECT_FALSE(told("Mystery"));
+    lookups = bound;
+    missionModule().missileTypes = missiles;
+    readAircraft(kJet + "Loadout=Recon\r\n");
+    EXPECT_TRUE(told("[Recon] Loadout[01].WeaponType=Mystery is no weapon of the weapon list"));
 
     // The section chosen from the mission type.
     struct Case {

@@ -1,5 +1,5 @@
-// The single-mission and instant-action debriefings: their first pages, buttons and the high-score
-// table kept in the pilot folder.
+// The single-mission and instant-action debriefings: their first pages (the time flown the player's
+// own), buttons and the high-score table kept in the pilot folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,6 +201,24 @@ TEST_F(ModeDebriefTest, TheRatingIsTheResultsNotTheScores) {
         area.Clear();
         std::filesystem::remove(core.dir.file("Pilots/Scores.txt"));
     }
+}
+
+// The time flown of both first pages is the time the player's aircraft flew, the one the pilot record
+// adds: not the mission clock, which a generated escort starts at its start offset, nor the flight's
+// clock, which runs on after the player's aircraft is lost.
+TEST_F(ModeDebriefTest, TheTimeFlownIsThePlayersFlightTime) {
+    status.endMissionTime = 283.0f + 17.6f;
+    status.endFlightClock = 40.0f;
+    status.playerFlightTime = 17.6f;
+    openSolo();
+    EXPECT_NE(area.all().find("00:00:17"), std::string::npos) << area.all();
+    EXPECT_EQ(area.all().find("00:05:00"), std::string::npos) << area.all();
+    solo->ExitMenuCode();
+    open_ = nullptr;
+    area.Clear();
+    openQuick("MaxHighScores=5\r\nHighScoresFile=Scores.txt\r\nShowListSize=5\r\n");
+    EXPECT_NE(area.all().find("00:00:17"), std::string::npos) << area.all();
+    EXPECT_EQ(area.all().find("00:00:40"), std::string::npos) << area.all();
 }
 
 TEST_F(ModeDebriefTest, InstantActionButtonsFlyAgainAndLeave) {

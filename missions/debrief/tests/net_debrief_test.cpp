@@ -252,7 +252,8 @@ TEST_F(NetDebriefTest, FlyAgainReturnsToTheModesScreenAndLeaveQuitsOnlyALobbyLau
 TEST_F(NetDebriefTest, TheCoopPageShowsTheMissionItsTimeRatingAndScore) {
     std::snprintf(data.name, sizeof data.name, "Operation Gannet");
     std::snprintf(data.summary, sizeof data.summary, "Strike the bridge");
-    status.endMissionTime = 3725.9f;
+    status.endMissionTime = 3725.9f + 600.0f;  // from the mission's start offset
+    status.playerFlightTime = 3725.9f;
     status.result = 2;
     status.score = 140;
     texts.byIndex[kDebriefTextFile] = {{12, "Mission"}, {14, "Summary"}, {19, "Time"},
@@ -274,9 +275,11 @@ TEST_F(NetDebriefTest, TheCoopPageShowsTheMissionItsTimeRatingAndScore) {
 }
 
 // A flight that ended before its start (the host left while the client waited for it) ends with its
-// clock still short of the start: no time was flown, not a day less two minutes.
+// mission clock still short of the start and no time flown: not a day less two minutes. A count of
+// time flown below zero reads as none too.
 TEST_F(NetDebriefTest, AFlightEndedBeforeItsStartShowsNoTimeFlown) {
     status.endMissionTime = -120.0f;
+    status.playerFlightTime = -120.0f;
     texts.byIndex[kDebriefTextFile] = {{19, "Time"}};
     addPlayer("Alice", 5);
     open<DebriefNetsortieClass>();
@@ -292,7 +295,8 @@ TEST_F(NetDebriefTest, TheDogfightPageShowsScoreKillsLossesRatioAndTheWeapons) {
     own.kills = 25;
     own.losses = 2;
     mpWrite(own, net.playerData.data());
-    status.endFlightClock = 95.5f;
+    status.endFlightClock = 180.0f;  // the session's clock, respawns and all
+    status.playerFlightTime = 95.5f;
     texts.byKey["MenuText.str"] = {{"TXT_MENU_PILOTKILLSTEXT", "Kills"},
                                    {"TXT_MENU_PILOTSHOTDOWNTEXT", "Shot down"},
                                    {"TXT_MENU_PILOTRATIOTEXT", "Ratio"},

@@ -192,6 +192,12 @@ TEST_F(OutcomeTest, ClocksMoveOnlyForwardAndThePendingOrderGoesOnTheFirstFrame) 
     EXPECT_FLOAT_EQ(control.missionTime, 0.5f);
     EXPECT_FLOAT_EQ(control.playerFlightTime, 0.5f);
     EXPECT_NEAR(missionModule().playerPosition[0], 1000.0, 1.0) << "the player's position kept";
+    // The end keeps the player's own time flown in the status block beside the two clocks: the time
+    // every debriefing shows and the pilot record adds.
+    control.missionTime += 283.0f;  // as a mission started at its start offset would stand
+    control.msnEndMission();
+    EXPECT_FLOAT_EQ(control.status.playerFlightTime, 0.5f);
+    EXPECT_FLOAT_EQ(control.status.endMissionTime, 283.5f);
     unload();
     // A flight that waits for its objective waypoint keeps the order until it gets there.
     clearMissions();
