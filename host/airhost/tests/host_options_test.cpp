@@ -258,9 +258,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 // The control map is written only when a control changed, and then only the lines of what changed
 // differ from the file read (its comments, number forms and layout stay): a visit of the options
-// screen, and of its controls page whose sliders stand as the map has them (Sensitivity 80 gives the
-// map's saturation of 95), leaves the map as it was; a key captured for the throttle changes its two
-// lines and those of the controls that held the keys.
+// screen, and of its controls page, whose sliders stand as the sample's map has them (its option
+// file's Sensitivity 80 gives the map's saturation of 95), leaves the map as it was; a key captured
+// for the throttle changes its two lines and those of the controls that held the keys.
 TEST(HostOptions, TheControlMapIsWrittenOnlyWhenAControlChanged) {
     const struct {
         const char* name;
@@ -283,11 +283,6 @@ TEST(HostOptions, TheControlMapIsWrittenOnlyWhenAControlChanged) {
         SCOPED_TRACE(c.name);
         testkit::TempDir game;
         gameWithOwnControls(game);
-        std::string options = fileText(game.file("Options.ini"));
-        const size_t at = options.find("Sensitivity=50");
-        ASSERT_NE(at, std::string::npos);
-        options.replace(at, std::strlen("Sensitivity=50"), "Sensitivity=80");
-        game.write("Options.ini", options);
         const std::string before = fileText(game.file("Controls/Default.ini"));
         Walk walk;
         Script script = toTheOptions();
