@@ -113,14 +113,15 @@ std::string BindingsManager::bindingKey(const std::string& text) {
 int BindingsManager::updateMapFile(IniFile& view, IniFile& file) {
     int changes = 0;
     char section[map_update::kSectionSize];
-    // A file whose first set does not name the controls in their order, or that holds a ranged
-    // control the map does not have, reads as another map whatever is set in it: it is written anew.
+    // A file whose first set does not name the controls in their order (spelled as the map spells
+    // them: a kept entry keeps its own spelling), or that holds a ranged control the map does not
+    // have, reads as another map whatever is set in it: it is written anew.
     const IniSection* first = view.findSection("ControlSet001");
     int32_t listed = 0;
     for (ListNode* k = first != nullptr ? first->keys.first() : nullptr; k != nullptr;
          k = k->next, ++listed) {
         const Control* c = control(listed);
-        if (c == nullptr || !strEqual(c->name, static_cast<const IniEntry*>(k->data)->key, 0)) return -1;
+        if (c == nullptr || !strEqual(c->name, static_cast<const IniEntry*>(k->data)->key, 1)) return -1;
     }
     if (listed != controls_.count()) return -1;
     const int fileRanged = view.iniCountSections("RangedControl%03d");

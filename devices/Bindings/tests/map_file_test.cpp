@@ -327,21 +327,38 @@ TEST(BindingsMapFile, SavingOverAMapChangesOnlyWhatChanged) {
 }
 
 // A file there of other controls (a save under the name of another map) would read as another map
-// whatever were set in it: it is written anew, and reads back as the controls saved.
+// whatever were set in it: it is written anew, and reads back as the controls saved. So is a file of
+// the same controls spelled in another case: it would keep its spelling, not the map's.
 TEST(BindingsMapFile, AFileOfOtherControlsIsWrittenAnew) {
     BindingsHost host(kStickWithHat);
-    host.core.dir.write("Controls/Other.ini", "; another map\r\n[ControlSet001]\r\nEXTRA=K\r\nGEAR=G\r\n"
-                                              "[RangedControl001]\r\nAxisControl=EXTRA\r\n");
     const Snapshot saved = snapshot(host.ctl);
-    ASSERT_EQ(host.ctl->ctlSaveBindings("Other"), 1);
-    EXPECT_EQ(host.core.dir.read("Controls/Other.ini").find("EXTRA"), std::string::npos);
-    host.ctl->ctlClearBindings();
-    ASSERT_EQ(host.ctl->ctlLoadBindings("Other.ini", 1), 1);
-    const Snapshot read = snapshot(host.ctl);
-    ASSERT_EQ(read.controls.size(), saved.controls.size());
-    for (size_t i = 0; i < saved.controls.size(); ++i)
-        EXPECT_EQ(read.controls[i].name, saved.controls[i].name);
-    EXPECT_EQ(read.ranged.size(), saved.ranged.size());
+    ASSERT_EQ(host.ctl->ctlSaveBindings("Same"), 1);
+    std::string respelled = host.core.dir.read("Controls/Same.INI");
+    for (size_t at = respelled.find("\nPITCH="); at != std::string::npos; at = respelled.find("\nPITCH=", at))
+        respelled.replace(at + 1, 5, "Pitch");
+    const struct {
+        const char* file;
+        std::string text;
+        const char* gone;
+    } cases[] = {
+        {"Other", "; another map\r\n[ControlSet001]\r\nEXTRA=K\r\nGEAR=G\r\n"
+                  "[RangedControl001]\r\nAxisControl=EXTRA\r\n",
+         "EXTRA"},
+        {"Same", respelled, "Pitch="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        host.core.dir.write(std::string("Controls/") + c.file + ".INI", c.text);
+        ASSERT_EQ(host.ctl->ctlSaveBindings(c.file), 1);
+        EXPECT_EQ(host.core.dir.read(std::string("Controls/") + c.file + ".INI").find(c.gone), std::string::npos);
+        host.ctl->ctlClearBindings();
+        ASSERT_EQ(host.ctl->ctlLoadBindings(c.file, 1), 1);
+        const Snapshot read = snapshot(host.ctl);
+        ASSERT_EQ(read.controls.size(), saved.controls.size());
+        for (size_t i = 0; i < saved.controls.size(); ++i)
+            EXPECT_EQ(read.controls[i].name, saved.controls[i].name);
+        EXPECT_EQ(read.ranged.size(), saved.ranged.size());
+    }
 }
 
 // The remap popup makes every control from the template (Default.bak, with the reserve flag) and then
