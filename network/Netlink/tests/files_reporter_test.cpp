@@ -182,26 +182,30 @@ TEST_F(NetFileTest, TheHostHandsOutOnlyTheFilesTheMultiplayerSetUpComparesOrFetc
         core.dir.write(c.file, std::string("the host's ") + c.file);
     }
     b->setFileLimits(1 << 20, 10);
-    Pumping host(a);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The download is cached under the bare name the requester asked by.
-        const std::string name = c.name;
-        const std::string cached = core.dir.file("Cache/" + name.substr(name.rfind('\\') + 1));
-        if (std::string(c.file) != "Cache/AircraftList.dat") std::remove(cached.c_str());
-        EXPECT_EQ(b->netCompareFileWithHost(c.file), c.offered ? 1 : 0);
-        EXPECT_EQ(b->netRequestFile(c.name), c.offered ? 1 : 0);
-        EXPECT_EQ(fs::exists(cached), c.offered);
-        if (c.offered) {
-            EXPECT_EQ(read(cached), std::string("the host's ") + c.file);
+    {
+        Pumping host(a);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            // The download is cached under the bare name the requester asked by.
+            const std::string name = c.name;
+            const std::string cached = core.dir.file("Cache/" + name.substr(name.rfind('\\') + 1));
+            if (std::string(c.file) != "Cache/AircraftList.dat") std::remove(cached.c_str());
+            EXPECT_EQ(b->netCompareFileWithHost(c.file), c.offered ? 1 : 0);
+            EXPECT_EQ(b->netRequestFile(c.name), c.offered ? 1 : 0);
+            EXPECT_EQ(fs::exists(cached), c.offered);
+            if (c.offered) {
+                EXPECT_EQ(read(cached), std::string("the host's ") + c.file);
+            }
         }
     }
+    // The log is read once the host is no longer pumped (its thread writes it).
     const std::string refused =
         "A file name from a peer refused (not a file the host offers to peers): Airhost.ini";
     EXPECT_NE(std::find(core.log.lines.begin(), core.log.lines.end(), refused), core.log.lines.end())
         << testing::PrintToString(core.log.lines);
     // The terrain's files are offered while it is the current terrain only.
     terrains.current = -1;
+    Pumping host(a);
     EXPECT_EQ(b->netCompareFileWithHost("Terrain/Selkie/SelkieData.ini"), 0);
 }
 
