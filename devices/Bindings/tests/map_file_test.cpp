@@ -341,8 +341,9 @@ TEST(BindingsMapFile, AFileOfOtherControlsIsWrittenAnew) {
         std::string text;
         const char* gone;
     } cases[] = {
-        {"Other", "; another map\r\n[ControlSet001]\r\nEXTRA=K\r\nGEAR=G\r\n"
-                  "[RangedControl001]\r\nAxisControl=EXTRA\r\n",
+        {"Other",
+         "; another map\r\n[ControlSet001]\r\nEXTRA=K\r\nGEAR=G\r\n"
+         "[RangedControl001]\r\nAxisControl=EXTRA\r\n",
          "EXTRA"},
         {"Same", respelled, "Pitch="},
     };
@@ -350,7 +351,8 @@ TEST(BindingsMapFile, AFileOfOtherControlsIsWrittenAnew) {
         SCOPED_TRACE(c.file);
         host.core.dir.write(std::string("Controls/") + c.file + ".INI", c.text);
         ASSERT_EQ(host.ctl->ctlSaveBindings(c.file), 1);
-        EXPECT_EQ(host.core.dir.read(std::string("Controls/") + c.file + ".INI").find(c.gone), std::string::npos);
+        EXPECT_EQ(host.core.dir.read(std::string("Controls/") + c.file + ".INI").find(c.gone),
+                  std::string::npos);
         host.ctl->ctlClearBindings();
         ASSERT_EQ(host.ctl->ctlLoadBindings(c.file, 1), 1);
         const Snapshot read = snapshot(host.ctl);
