@@ -88,11 +88,7 @@ char* strCopy(char* destination, const char* source, int size) {
     return destination;
 }
 
-namespace {
-
-// The length of the UTF-8 sequence that starts at p and its code point; 0 when no well-formed
-// sequence of two to four bytes starts there (overlong forms and surrogates are not well formed).
-int utf8Sequence(const unsigned char* p, uint32_t* code) {
+int strUtf8Sequence(const unsigned char* p, uint32_t* code) {
     const unsigned char lead = p[0];
     int n = 0;
     uint32_t value = 0, least = 0;
@@ -113,6 +109,8 @@ int utf8Sequence(const unsigned char* p, uint32_t* code) {
     *code = value;
     return n;
 }
+
+namespace {
 
 // Characters that steer a terminal, start a line or turn the direction of the text around them: the
 // C1 controls, the line and paragraph separators (viewers and editors break lines on them), the
@@ -136,7 +134,7 @@ char* strEscapeControls(char* destination, const char* source, int size) {
         char escape[16];
         int used = 1;
         uint32_t code = 0;
-        const int sequence = utf8Sequence(p, &code);
+        const int sequence = strUtf8Sequence(p, &code);
         if (*p < 0x20 || *p == 0x7F) {
             escape[0] = '^';
             escape[1] = *p == 0x7F ? '?' : static_cast<char>(*p + 0x40);

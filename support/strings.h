@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "support/module_globals.h"
 
@@ -51,6 +52,10 @@ char* strAppend(char* destination, const char* source, int size);
 // escape or a UTF-8 sequence that does not fit whole is left out with everything after it. Source
 // and destination may be the same buffer. Returns destination.
 char* strEscapeControls(char* destination, const char* source, int size);
+// The length of the well-formed UTF-8 sequence of two to four bytes that starts at p and its code
+// point in *code; 0 when none starts there (overlong forms and surrogates are not well formed; a
+// terminator ends a sequence).
+int strUtf8Sequence(const unsigned char* p, uint32_t* code);
 
 // In place, byte by byte; null is returned unchanged.
 char* strToUpper(char* text);

@@ -8,30 +8,6 @@
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence of two to four bytes that starts at p and its code
-// point; 0 when none starts there (overlong forms and surrogates are not well formed).
-int utf8Sequence(const unsigned char* p, uint32_t* code) {
-    const unsigned char lead = p[0];
-    int n = 0;
-    uint32_t value = 0, least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        n = 2, value = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        n = 3, value = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        n = 4, value = lead & 0x07u, least = 0x10000;
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < n; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;  // the terminator ends a sequence too
-        value = (value << 6) | (p[i] & 0x3Fu);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    *code = value;
-    return n;
-}
-
 // Characters that show nothing (Unicode's default-ignorable ones), but for the isolates U+2066 to
 // U+2069, which turn the text around them and are escaped to show (as the overrides are).
 bool invisible(uint32_t c) {
@@ -59,7 +35,7 @@ char* tidyPlayerName(char* destination, const char* source, int size) {
     const auto* p = reinterpret_cast<const unsigned char*>(source != nullptr ? source : "");
     while (*p != 0) {
         uint32_t code = 0;
-        const int sequence = utf8Sequence(p, &code);
+        const int sequence = strUtf8Sequence(p, &code);
         const int used = sequence > 0 ? sequence : 1;
         if (sequence == 0) code = *p;  // Windows-1252 agrees with Unicode from 0xA0 on
         const unsigned char* character = p;
