@@ -145,13 +145,18 @@ int WeaponTypes::getType(int32_t index, WeaponRecord** out) {
 
 int WeaponTypes::findTypeRecord(const char* name, WeaponRecord** out) { return getType(findType(name), out); }
 
+// The module file and the list are read again where the module first read them (the object-module
+// folder it started in): the network menus ask for it standing in a folder of their own.
 void WeaponTypes::reload() {
-    InFolder folder(dataFolder_);
+    InFolder folder(moduleFolder_);
     freeAll();
     readAll();
 }
 
 int WeaponTypes::readAll() {
+    char here[260];
+    pathGetCurrentDirectory(here, sizeof here);
+    moduleFolder_ = here;
     IniFile ini(kMissileModuleFile, 0, 0, kIniReadReserve);
     char folder[260];
     char name[260];
@@ -162,9 +167,7 @@ int WeaponTypes::readAll() {
     // whenever a weapon is first needed, wherever the current folder is then.
     dataFolder_ = folder;
     if (folder[0] != '\0' && folder[0] != '/' && folder[0] != '\\') {
-        char here[260];
         char absolute[260];
-        pathGetCurrentDirectory(here, sizeof here);
         dataFolder_ = pathJoin(here, folder, absolute, sizeof absolute);
     }
     char path[260];

@@ -79,6 +79,7 @@ private:
     std::vector<std::unique_ptr<WeaponRecord>> records_;
     std::vector<std::unique_ptr<WeaponHitEffectSet>> hitSets_;
     std::vector<uint8_t> prepared_;  // per record: prepared for this flight
+    std::string moduleFolder_;       // the working folder the module file was read in
     std::string dataFolder_;
     std::string listPath_;
     DebrisData boosterDebris_;

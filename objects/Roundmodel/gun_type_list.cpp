@@ -15,6 +15,7 @@
 #include "support/interfaces/pts.h"
 #include "support/interfaces/render_mesh.h"
 #include "support/interfaces/snd.h"
+#include "support/module_entry.h"
 #include "support/module_globals.h"
 #include "support/paths.h"
 #include "support/strings.h"
@@ -59,12 +60,20 @@ int GunTypes::getType(int32_t index, GunRecord** out) {
 
 int GunTypes::findTypeRecord(const char* name, GunRecord** out) { return getType(findType(name), out); }
 
+// The module file and the lists are read again where the module first read them (the object-module
+// folder it started in): the network menus ask for it standing in a folder of their own.
 void GunTypes::reload() {
+    const int pushed = dirPush();
+    if (!moduleFolder_.empty()) pathChangeDirectory(moduleFolder_.c_str());
     freeAll();
     readAll();
+    if (pushed) dirPop();
 }
 
 int GunTypes::readAll() {
+    char folder[260];
+    pathGetCurrentDirectory(folder, sizeof folder);
+    moduleFolder_ = folder;
     IniFile ini(kRoundModuleFile, 0, 0, kIniReadReserve);
     armingTime_ = ini.iniGetInt("GunData", "ArmingTime", 0);
     const float minMach = ini.iniGetFloat("GunData", "MinBulletMach", 0.0f);
@@ -78,8 +87,6 @@ int GunTypes::readAll() {
 
     char name[260];
     ini.iniGetString("GunData", "GunTypeList", "", name, sizeof name);
-    char folder[260];
-    pathGetCurrentDirectory(folder, sizeof folder);
     char path[260];
     pathJoin(folder, name, path, sizeof path);
     listPath_ = path;

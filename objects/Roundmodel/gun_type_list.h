@@ -70,6 +70,7 @@ private:
     std::vector<std::unique_ptr<GunTracerSet>> tracers_;
     std::vector<std::unique_ptr<GunHitEffectSet>> hitSets_;
     LookupTable1D drag_{};
+    std::string moduleFolder_;  // the working folder the module file was read in
     std::string listPath_;
     int32_t armingTime_ = 0;
     float minMachSquared_ = 0.0f;

@@ -43,12 +43,22 @@ void makeGame(const fs::path& folder, int gameType) {
     testkit::withSmallDisplay(AIRHOST_GAME_DIR, folder);
 }
 
-// A flight's first position line: the player is in the air.
-const char* const kFlying = "Mission control: frame 10, ";
-
 std::string tail(const std::string& file) {
     const std::string text = contents(file);
     return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
+}
+
+// A flight's first position line: the player is in the air.
+const char* const kFlying = "Mission control: frame 10, ";
+// A missile, rocket or bomb released in a flight: the flight has its weapon list.
+const char* const kLaunched = "Rocketmodel: weapon ";
+
+// The weapon and gun lists a host reads again when it opens a game from the lobby (and a client when
+// it takes the host's lists) were all read: the flight has its missiles and guns.
+void expectWeaponListsRead(const std::string& log) {
+    EXPECT_FALSE(has(log, "Rocketmodel.ini not found")) << tail(log);
+    EXPECT_FALSE(has(log, "Roundmodel.ini not found")) << tail(log);
+    EXPECT_FALSE(has(log, "Unable to open gun type list file")) << tail(log);
 }
 
 TEST(AirhostNetworkLobby, AliceHostsADogfightFromTheLobbyBobJoinsAndFliesOnceAliceLaunched) {
@@ -105,6 +115,7 @@ TEST(AirhostNetworkLobby, AliceHostsADogfightFromTheLobbyBobJoinsAndFliesOnceAli
     ASSERT_NE(disabled, std::string::npos) << tail(bobLog);
     EXPECT_NE(bobText.find("Meleepage: fly enabled", disabled), std::string::npos);
     for (const std::string* log : {&aliceLog, &bobLog}) {
+        expectWeaponListsRead(*log);
         EXPECT_TRUE(has(*log, "Netmelee MissionControl DLL Initialized")) << tail(*log);
         EXPECT_TRUE(has(*log, "Meleepage: flying")) << tail(*log);
         EXPECT_TRUE(has(*log, kFlying)) << tail(*log);
@@ -135,7 +146,8 @@ std::string builtLine(const std::string& file) {
 // Alice hosts a co-operative game from the lobby; Bob refreshes, sees it as a mission with one of
 // eight players and joins (which needs Alice's screen to answer while it is shown). Both take flight
 // 0 on the co-operative screen; Alice launches once both are seated, and both reach the hangar, where
-// Alice launches the flight and both fly the co-operative mission.
+// Alice launches the flight and both fly the co-operative mission. Hosting read the weapon lists again:
+// Alice's flight has its missiles (one is released in it).
 TEST(AirhostNetworkLobby, AliceHostsACooperativeGameBobJoinsBothTakeFlight0AndFlyFromTheHangar) {
     testkit::TempDir dir;
     const fs::path aliceGame = fs::path(dir.path()) / "alice";
@@ -170,6 +182,7 @@ TEST(AirhostNetworkLobby, AliceHostsACooperativeGameBobJoinsBothTakeFlight0AndFl
         .wait(aliceLog, "Netbaypage: chat ")
         .clickAfter(20, 690, 566)  // fly
         .wait(aliceLog, kCoopFlight)
+        .wait(aliceLog, kLaunched)
         .wait(bobLog, kCoopFlight)
         .after(30, "close");
     menuwalk::Script bob;
@@ -192,7 +205,7 @@ TEST(AirhostNetworkLobby, AliceHostsACooperativeGameBobJoinsBothTakeFlight0AndFl
         .clickAfter(20, 120, 260)  // flight 0's open seat, the row below Alice's
         .wait(bobLog, "Netbaypage: in the hangar as client")
         .wait(bobLog, kCoopFlight)
-        .wait(aliceLog, kCoopFlight)
+        .wait(aliceLog, kLaunched)
         .after(30, "close");
     dir.write("alice.txt", alice.text());
     dir.write("bob.txt", bob.text());
@@ -229,8 +242,11 @@ TEST(AirhostNetworkLobby, AliceHostsACooperativeGameBobJoinsBothTakeFlight0AndFl
     EXPECT_EQ(aliceBuilt.substr(0, digestEnd), bobBuilt.substr(0, digestEnd));
     EXPECT_NE(aliceBuilt.find("player flight 1 position 0"), std::string::npos) << aliceBuilt;
     EXPECT_NE(bobBuilt.find("player flight 1 position 1"), std::string::npos) << bobBuilt;
+    // Alice's flight, opened from the lobby, had its missiles.
+    EXPECT_TRUE(has(aliceLog, kLaunched)) << tail(aliceLog);
     for (const std::string* log : {&aliceLog, &bobLog}) {
         SCOPED_TRACE(*log);
+        expectWeaponListsRead(*log);
         EXPECT_TRUE(has(*log, "Netsortie MissionControl DLL Initialized")) << tail(*log);
         // The co-operative screen listed both players (the same sample pilot: Bob, who joined second,
         // with a suffix) with their states.
