@@ -395,7 +395,8 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     // frames, so a run may have no picture to compare. The sanitizer's run is for the threads; the
     // pictures are compared in every other build.
 #if defined(__SANITIZE_THREAD__)
-    if (compared == 0) std::printf("no picture compared under ThreadSanitizer: Bob seen at%s\n", seenAt.c_str());
+    if (compared == 0)
+        std::printf("no picture compared under ThreadSanitizer: Bob seen at%s\n", seenAt.c_str());
 #else
     EXPECT_GE(compared, 1) << "Bob seen at (x0, y0, depth):" << seenAt;
 #endif
