@@ -17,26 +17,33 @@ int resize(GroupSlots& slots, int32_t capacity) {
     auto** objects = static_cast<GameObject**>(modAlloc(n * sizeof(GameObject*)));
     auto* states = static_cast<uint8_t*>(modAlloc(n));
     auto** motion = static_cast<MotionState**>(modAlloc(n * sizeof(MotionState*)));
-    if (objects == nullptr || states == nullptr || motion == nullptr) {
+    auto* made = static_cast<uint32_t*>(modAlloc(n * sizeof(uint32_t)));
+    if (objects == nullptr || states == nullptr || motion == nullptr || made == nullptr) {
         modFree(objects);
         modFree(states);
         modFree(motion);
+        modFree(made);
         return 0;
     }
     std::memset(objects, 0, n * sizeof(GameObject*));
     std::memset(states, 0, n);
     std::memset(motion, 0, n * sizeof(MotionState*));
+    std::memset(made, 0, n * sizeof(uint32_t));
     if (slots.count > 0) {
-        std::memcpy(objects, slots.objects, static_cast<size_t>(slots.count) * sizeof(GameObject*));
-        std::memcpy(states, slots.states, static_cast<size_t>(slots.count));
-        std::memcpy(motion, slots.motion, static_cast<size_t>(slots.count) * sizeof(MotionState*));
+        const size_t count = static_cast<size_t>(slots.count);
+        std::memcpy(objects, slots.objects, count * sizeof(GameObject*));
+        std::memcpy(states, slots.states, count);
+        std::memcpy(motion, slots.motion, count * sizeof(MotionState*));
+        std::memcpy(made, slots.madeInPass, count * sizeof(uint32_t));
     }
     modFree(slots.objects);
     modFree(slots.states);
     modFree(slots.motion);
+    modFree(slots.madeInPass);
     slots.objects = objects;
     slots.states = states;
     slots.motion = motion;
+    slots.madeInPass = made;
     slots.capacity = capacity;
     return 1;
 }
@@ -57,6 +64,7 @@ int slotsAppend(GroupSlots& slots, GameObject* object, uint8_t state) {
         if (next >= kGrowthLimit || resize(slots, static_cast<int32_t>(next)) == 0) return 0;
     }
     slots.states[slots.count] = state;
+    slots.madeInPass[slots.count] = 0;
     slotsPlace(slots, slots.count, object);
     ++slots.count;
     return 1;
@@ -66,7 +74,8 @@ void slotsFree(GroupSlots& slots) {
     modFree(slots.objects);
     modFree(slots.states);
     modFree(slots.motion);
-    slots = GroupSlots{0, 0, 0, nullptr, nullptr, nullptr};
+    modFree(slots.madeInPass);
+    slots = GroupSlots{0, 0, 0, nullptr, nullptr, nullptr, nullptr};
 }
 
 void slotsPlace(GroupSlots& slots, int32_t i, GameObject* object) {

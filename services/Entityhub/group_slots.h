@@ -1,9 +1,9 @@
 // The slots of an object group: the object pointer of every slot (null allowed) and, parallel to it,
-// the slot's state and the motion state its object answered when it was placed in the slot (or
+// the slot's state, the motion state its object answered when it was placed in the slot (or
 // initialised there again), so that searches reach positions without asking for the part each
-// time. Read from the object list, a group's slots are reserved with exactly its size and do not
-// grow; once freed, the next append starts again with 8 slots and doubles while the doubled count
-// stays below 65,535.
+// time, and the update pass that made the slot's object (so that the pass leaves it for the next). Read from
+// the object list, a group's slots are reserved with exactly its size and do not grow; once freed, the next
+// append starts again with 8 slots and doubles while the doubled count stays below 65,535.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,9 @@ struct GroupSlots {
     GameObject** objects;
     uint8_t* states;
     MotionState** motion;  // null for an empty slot and for an object without a motion state
+    // The number of the update pass during which the slot's object was made (placed in the slot or
+    // initialised there again); 0 for one made outside the passes.
+    uint32_t* madeInPass;
 };
 
 // Replaces the slots by an empty, fixed block of exactly n slots (n > 0); 0 when there is no memory.

@@ -33,6 +33,7 @@ int32_t ObjectService::createInStaticGroup(ObjectGroup& group, int32_t type, con
         object->setObjectFlags(object->getObjectFlags() | group.flags);
         slotsRefreshMotion(slots, i);  // initialised anew: it may answer another motion state
         slots.states[i] = kSlotInUse;
+        markMade(slots, i);
         group.nextFree = i + 1;
         return i;
     }
@@ -47,13 +48,17 @@ int32_t ObjectService::createInDynamicGroup(ObjectGroup& group, int32_t groupNum
     if (object == nullptr) return -1;
     object->setObjectFlags(object->getObjectFlags() | group.flags);
     GroupSlots& slots = group.slots;
-    if (slotsAppend(slots, object, kSlotInUse)) return slots.count - 1;
+    if (slotsAppend(slots, object, kSlotInUse)) {
+        markMade(slots, slots.count - 1);
+        return slots.count - 1;
+    }
     // The group is full: a freed slot whose old object is no longer active takes the new one.
     for (int32_t i = 0; i < slots.count; ++i) {
         if (!reusable(slots, i)) continue;
         destroySlotObject(slots, groupNumber, i);
         slotsPlace(slots, i, object);
         slots.states[i] = kSlotInUse;
+        markMade(slots, i);
         return i;
     }
     // Nothing else would ever hold or free the new object.
@@ -122,24 +127,37 @@ void ObjectService::objSetGroupRender(int32_t group, int flag) {
     if (ObjectGroup* g = groups.record(group)) g->renderFlag = flag;
 }
 
-// Each loop reads a group's slot count once: objects created during the loop wait for the next frame.
-// The slot array itself is read anew for every slot, since a creation may move it.
+// Each loop reads a group's slot count once: objects appended during the loop wait for the next frame.
+// The slot array itself is read anew for every slot, since a creation may move it. The update loop
+// also leaves out the objects made in its own pass wherever they lie (see objUpdateObjects).
 template <typename Visit>
-void ObjectService::forEachActive(int32_t ObjectGroup::*flag, Visit visit) {
+void ObjectService::forEachActive(int32_t ObjectGroup::*flag, Visit visit, uint32_t skipPass) {
     for (int32_t g = 0; g < groups.count(); ++g) {
         ObjectGroup* group = groups.record(g);
         if (!(group->*flag)) continue;
         const int32_t n = group->slots.count;
         for (int32_t i = 0; i < n; ++i) {
-            GameObject* object = i < group->slots.count ? group->slots.objects[i] : nullptr;
-            if (object != nullptr && object->isActive()) visit(object);
+            GroupSlots& slots = group->slots;
+            GameObject* object = i < slots.count ? slots.objects[i] : nullptr;
+            if (object == nullptr || (skipPass != 0 && slots.madeInPass[i] == skipPass)) continue;
+            if (object->isActive()) visit(object);
         }
     }
 }
 
 void ObjectService::objUpdateObjects(float dt) {
     LockScope scope(lock);
-    forEachActive(&ObjectGroup::updateFlag, [dt](GameObject* o) { o->update(dt); });
+    // An object made while the objects are stepped (a round, a flare, a piece of debris) takes its
+    // first step in the next pass, whatever its group and wherever its slot. Stepped in the pass that
+    // made it when its group comes later in the object list (or its slot later in a group), it would
+    // start a whole step ahead of the object that made it, and at its place when its group comes
+    // earlier: where it starts would hang on the order of the object list's groups.
+    if (++lastUpdatePass == 0) lastUpdatePass = 1;  // 0 stands for the objects made between the passes
+    const uint32_t outer = updatePass;
+    updatePass = lastUpdatePass;
+    const auto step = [dt](GameObject* o) { o->update(dt); };
+    forEachActive(&ObjectGroup::updateFlag, step, updatePass);
+    updatePass = outer;
 }
 
 void ObjectService::objRenderObjects(float time) {

@@ -90,6 +90,10 @@ public:
     int32_t statusFlagCount = 0;
     PlayerControlPart* playerControl = nullptr;
     int32_t removalCount = 0;
+    // The number of the update pass under way (counted from 1), 0 between the passes, and of the
+    // last pass begun.
+    uint32_t updatePass = 0;
+    uint32_t lastUpdatePass = 0;
     ReentrantLock lock;
 
 private:
@@ -121,8 +125,10 @@ private:
                      const ObjectQuery& q);
     int32_t findNearest(const GroupSlots& slots, int32_t n, const ObjectQuery& q);
     int32_t findBestDirection(const GroupSlots& slots, int32_t n, const ObjectQuery& q);
+    // Marks slot i of the group as made now (in the update pass under way, or outside the passes).
+    void markMade(GroupSlots& slots, int32_t i) const { slots.madeInPass[i] = updatePass; }
     // Calls visit(object) for every active object of the groups whose flag is set, in group and slot
-    // order.
+    // order, leaving out the objects made in the update pass skipPass (0 leaves none out).
     template <typename Visit>
-    void forEachActive(int32_t ObjectGroup::*flag, Visit visit);
+    void forEachActive(int32_t ObjectGroup::*flag, Visit visit, uint32_t skipPass = 0);
 };

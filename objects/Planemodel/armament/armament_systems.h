@@ -24,13 +24,14 @@ class FixedGunSystem final : public AircraftSystem<FixedGunData> {
 public:
     FixedGunSystem(SystemData* record, ObjectState* owner);
     int wantsStep() override { return 1; }
+    int wantsUpdate() override { return 1; }
     int wantsRender() override { return 1; }
-    // The ammunition's mass (addAmmoMass), then the gun's step (stepGun), both before the motion: the
-    // rounds carried weigh in the step that carries them, and a round fired leaves the muzzle where
-    // the step found it. The object manager steps the rounds' group after the aircraft's in the same
-    // pass, which flies the new round over this step; fired after the motion, it would start a
-    // step's flight (the aircraft's velocity times the step) ahead of the muzzle.
+    // Before the motion, the ammunition's mass (addAmmoMass): the rounds carried weigh in the step
+    // that carries them.
     void stepSystem() override;
+    // After the motion, the gun's step (stepGun): a round leaves the muzzle where the motion left it,
+    // and the object manager gives it its first step in the next pass.
+    void updateSystem() override;
     void renderSystem() override;
     // The rounds left into the step's mass sum, from flight-model level 2 on.
     void addAmmoMass();
@@ -72,8 +73,10 @@ class FlexibleGunSystem final : public AircraftSystem<FlexibleGunData> {
 public:
     FlexibleGunSystem(SystemData* record, ObjectState* owner);
     int wantsStep() override { return 1; }
+    int wantsUpdate() override { return 1; }
     int wantsRender() override { return 1; }
-    void stepSystem() override;  // the ammunition's mass, then the burst, before the motion as above
+    void stepSystem() override;    // the ammunition's mass, before the motion as above
+    void updateSystem() override;  // the burst, after the motion as above
     void renderSystem() override;
     // GunnerID; -1 without a record.
     int32_t getGunnerId() const { return record() != nullptr ? record()->gunnerId : -1; }
@@ -115,12 +118,14 @@ public:
     int wantsUpdate() override { return 1; }
     int wantsRender() override { return 1; }
     int wantsPostRender() override { return movingPylon != nullptr ? 1 : 0; }
-    void updateSystem() override;  // the attached system's after-motion step
-    // Before the motion: mass and drag of the load, doors, jettison, release. A store released
-    // leaves from where it hung when the step began, with the aircraft's velocity; the stores' group
-    // is stepped after the aircraft's in the same pass, so the store ends the frame under its pylon
-    // (released after the motion, it would end it a step's flight ahead of the aircraft).
+    // Before the motion: the mass and drag of the load (stationMassAndDrag) and the attached system's
+    // step before the motion.
     void stepSystem() override;
+    // After the motion: a store let go in the last step leaves, then the doors, jettison, release,
+    // the pod's firing effect and the attached gun's or system's step after the motion. A store
+    // released leaves from where it hangs as the motion left the aircraft, with the aircraft's
+    // velocity, and ends the frame there (see releaseOne).
+    void updateSystem() override;
     void renderSystem() override;      // the bomb-bay animation
     void postRenderSystem() override;  // the stores on a moving pylon follow it
     void destroySystem(int32_t cause, int notify) override;
@@ -204,6 +209,12 @@ private:
     void place(GameObject* store);
     Matrix3 lastTurn_{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // the mount turn of the store made last
     void releaseOne();
+    // Whether the object manager, which steps the objects in the order of their handles (the groups
+    // in number order, the slots of a group in index order), comes to the store after the aircraft.
+    bool steppedAfterAircraft(GameObject* store) const;
+    // The store released in the last step, still on its mount, leaves it (see releaseOne).
+    void letLeavingStoreGo();
+    GameObject* leaving = nullptr;
     // Whether the station's lowest store lies below the ground (the ground check of the load).
     bool scrapesGround() const;
     void announceLaunch(const WeaponRecord& w, GameObject& store, const DVec3& position, const Vec3& angles,

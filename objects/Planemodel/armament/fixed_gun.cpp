@@ -175,12 +175,9 @@ void FixedGunSystem::addAmmoMass() {
     owner->massSum += static_cast<float>(ammo) * gun->roundMass * kAmmoMassFactor;
 }
 
-void FixedGunSystem::stepSystem() {
-    // Before the motion: the rounds leave from the muzzle as the step found it, and the round's own
-    // step in this pass carries it on from there.
-    addAmmoMass();
-    stepGun();
-}
+void FixedGunSystem::stepSystem() { addAmmoMass(); }
+
+void FixedGunSystem::updateSystem() { stepGun(); }
 
 void FixedGunSystem::stepGun() {
     const FixedGunData* r = record();
@@ -323,6 +320,9 @@ void FlexibleGunSystem::stepSystem() {
     // The rounds still carried weigh in the step they are carried, before the motion.
     if (aircraftModule().level >= 2 && ammo > 0 && gun != nullptr)
         owner->massSum += static_cast<float>(ammo) * gun->roundMass * kAmmoMassFactor;
+}
+
+void FlexibleGunSystem::updateSystem() {
     const FlexibleGunData* r = record();
     if (gun == nullptr || r == nullptr || gunner == nullptr || gunner->active == 0) return;
     const float dt = owner->stepTime;

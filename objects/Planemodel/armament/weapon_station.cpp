@@ -400,10 +400,6 @@ void WeaponStationSystem::place(GameObject* store) {
     stores[placed++] = store;
 }
 
-void WeaponStationSystem::updateSystem() {
-    if (podSystem != nullptr && podSystem->wantsUpdate() != 0) podSystem->updateSystem();
-}
-
 void WeaponStationSystem::stationMassAndDrag() {
     const WeaponStationData* r = record();
     const int32_t n = getStationNumber();
@@ -470,9 +466,25 @@ void WeaponStationSystem::setExposed(bool exposed) {
 
 void WeaponStationSystem::stepSystem() {
     // The load weighs and drags in the step that carries it: its mass and drag go into the sums
-    // that this step's motion reads. The doors, jettison and release follow, before the motion too:
-    // what leaves the station starts from where it hung as the step began (see the header).
+    // that this step's motion reads.
     stationMassAndDrag();
+    if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
+}
+
+bool WeaponStationSystem::steppedAfterAircraft(GameObject* store) const {
+    return static_cast<uint32_t>(store->getObjectID()) > static_cast<uint32_t>(owner->object->getObjectID());
+}
+
+void WeaponStationSystem::letLeavingStoreGo() {
+    if (leaving == nullptr) return;
+    if (auto* mount = partOf<StoreMountPart>(leaving, kInterfaceStoreMount)) mount->setAttached(0);
+    leaving = nullptr;
+}
+
+void WeaponStationSystem::updateSystem() {
+    // The store released in the last step and held on its mount for the rest of that pass leaves
+    // now, before the object manager comes to it in this pass.
+    letLeavingStoreGo();
     const WeaponStationData* r = record();
     const int32_t n = getStationNumber();
     if (r == nullptr || n < 0 || n >= kStationLoads || owner->typeData == nullptr) return;
@@ -520,7 +532,7 @@ void WeaponStationSystem::stepSystem() {
             jettison(true);
             return;
         }
-        if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
+        if (podSystem != nullptr && podSystem->wantsUpdate() != 0) podSystem->updateSystem();
         return;
     }
     // 3. Jettison: a single missile of selection group 1 and a gun pod are kept.
@@ -566,7 +578,7 @@ void WeaponStationSystem::stepSystem() {
     keepReleaseEffect(dt);
     // 7. The attached gun or pod system.
     if (podGun != nullptr) podGun->stepGun();
-    if (podSystem != nullptr && podSystem->wantsStep() != 0) podSystem->stepSystem();
+    if (podSystem != nullptr && podSystem->wantsUpdate() != 0) podSystem->updateSystem();
 }
 
 // A weapon guided to a target on the ground flies to the pilot's target when that is a ground object
@@ -719,7 +731,18 @@ void WeaponStationSystem::releaseOne() {
                 motion->setVelocity(&velocity);
                 if (mount != nullptr) mount->setFollowCarrier(1);
             }
-            if (mount != nullptr) mount->setAttached(0);
+            // The store leaves where the motion has left the aircraft and takes its first step of
+            // free flight in the next pass of the object manager. When the manager comes to it later
+            // in this pass (its handle is above the aircraft's), it stays on its mount, still, until
+            // the station's next step lets it go; otherwise it goes now. Either way where it ends the
+            // frame does not hang on the order of the groups in the object list.
+            if (mount != nullptr) {
+                letLeavingStoreGo();
+                if (steppedAfterAircraft(store))
+                    leaving = store;
+                else
+                    mount->setAttached(0);
+            }
             // A guided weapon of a networked aircraft is announced to the other players.
             if (w->weaponClass == kWeaponMissile && guidance != 0 && hasStatus(owner, s.status.netObject) &&
                 s.msn != nullptr)
@@ -955,6 +978,7 @@ void WeaponStationSystem::postRenderSystem() {
 }
 
 void WeaponStationSystem::destroySystem(int32_t cause, int notify) {
+    letLeavingStoreGo();
     const WeaponStationData* r = record();
     jettison(!(r != nullptr && r->stationType == kInternalStation && cause == 0));
     // The pylon breaks off (seen, with effects detail above 1) or goes.
@@ -967,6 +991,7 @@ void WeaponStationSystem::destroySystem(int32_t cause, int notify) {
 }
 
 void WeaponStationSystem::onObjectRemoved() {
+    letLeavingStoreGo();
     for (int i = 0; i < placed; ++i)
         if (stores[i] != nullptr) {
             stores[i]->setRemoved(1);

@@ -70,9 +70,9 @@ public:
     };
 
     PilotCockpitSystem(SystemData* record, ObjectState* owner);
-    int wantsStep() override { return 1; }
+    int wantsUpdate() override { return 1; }
     int wantsRender() override { return 1; }
-    void stepSystem() override;    // the ejection check and the choice of look
+    void updateSystem() override;  // after the motion: the ejection check and the choice of look
     void renderSystem() override;  // the figure and seat, the head turned
     // The ejection: the ejected flag, the canopy thrown off (or gone), the base's damage, the player's
     // aircraft given up.
@@ -125,9 +125,9 @@ int handleGunnerMessage(Aircraft& a, int32_t type, const void* payload, int32_t 
 class GunnerStationSystem final : public AircraftSystem<GunnerStationData> {
 public:
     GunnerStationSystem(SystemData* record, ObjectState* owner);
-    int wantsStep() override { return 1; }
+    int wantsUpdate() override { return 1; }
     int wantsRender() override { return 1; }
-    void stepSystem() override;    // the AI gunner
+    void updateSystem() override;  // after the motion: the AI gunner
     void renderSystem() override;  // the figure and seat, the turret nodes
     void destroySystem(int32_t cause, int notify) override;
 

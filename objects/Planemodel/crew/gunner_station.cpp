@@ -267,7 +267,7 @@ bool GunnerStationSystem::decide(GameObject* previousTarget, bool& fireFailed) {
     return true;
 }
 
-void GunnerStationSystem::stepSystem() {
+void GunnerStationSystem::updateSystem() {
     const GunnerStationData* r = record();
     if (r == nullptr || owner->object == nullptr || owner->body == nullptr) return;
     const ObjectModuleState& s = objectModuleState();

@@ -117,7 +117,7 @@ PilotCockpitSystem::PilotCockpitSystem(SystemData* data, ObjectState* owner) : A
     lookTimer = lookFraction() * aircraftSettings().headMovement.checkRate;
 }
 
-void PilotCockpitSystem::stepSystem() {
+void PilotCockpitSystem::updateSystem() {
     FlightState* f = flightOf(owner);
     if (f == nullptr || owner->object == nullptr || ejected != 0) return;
     const ObjectModuleState& s = objectModuleState();

@@ -124,12 +124,15 @@ protected:
               kind == JetCockpit::kOwn ? mainText("CockpitDataFile=Cockpit.ini\n") : mainText(),
               kind == JetCockpit::kDefault ? "[Views]\nDefaultCockpit=..\\Default.ini\n" : "");
     }
-    // An airborne Jet with the loads (station, weapon, rack, quantity).
-    Aircraft* armed(const std::vector<std::array<int32_t, 4>>& loads) {
+    // The Jet's handle: group 1, after its stores' (handles from 2000, group 0), so that the object
+    // manager would step the stores first in a pass and a store released leaves its mount at once.
+    static constexpr ObjectHandle kJet = 0x01000000 | 77;
+    // An airborne Jet with the loads (station, weapon, rack, quantity), under the handle.
+    Aircraft* armed(const std::vector<std::array<int32_t, 4>>& loads, ObjectHandle handle = kJet) {
         AircraftRecord r = airborne();
         for (const auto& l : loads) r.loads[l[0]] = StationLoad{l[1], l[2], static_cast<int16_t>(l[3]), 0};
         Aircraft* a = makeAirframe(r);
-        if (a != nullptr) obj.add(77, a);
+        if (a != nullptr) obj.add(handle, a);
         return a;
     }
     template <typename T>
@@ -142,16 +145,21 @@ protected:
                     out.push_back(static_cast<T*>(s));
         return out;
     }
+    // A system's hooks of one step: the one before the aircraft's motion, then the one after it.
+    static void stepHooks(ObjectSystem* s) {
+        s->stepSystem();
+        s->updateSystem();
+    }
     // Steps the systems of a type with the trigger as given.
     void stepGuns(Aircraft* a, float dt, bool trigger) {
         a->flight().controls[kGunControl] = trigger ? 1.0f : 0.0f;
         a->state.stepTime = dt;
-        for (FixedGunSystem* g : systems<FixedGunSystem>(a, kSystemFixedGun)) g->stepSystem();
+        for (FixedGunSystem* g : systems<FixedGunSystem>(a, kSystemFixedGun)) stepHooks(g);
     }
     void stepStations(Aircraft* a, float dt) {
         a->state.stepTime = dt;
         a->updateReleaseSequence();
-        for (WeaponStationSystem* w : systems<WeaponStationSystem>(a, kSystemWeaponStation)) w->stepSystem();
+        for (WeaponStationSystem* w : systems<WeaponStationSystem>(a, kSystemWeaponStation)) stepHooks(w);
     }
     WeaponStationSystem* station(Aircraft* a, int32_t number) {
         for (WeaponStationSystem* w : systems<WeaponStationSystem>(a, kSystemWeaponStation))

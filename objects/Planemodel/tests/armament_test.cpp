@@ -168,12 +168,12 @@ TEST_F(ArmamentTest, AGunPodIsOneMoreGunOfTheLoadout) {
     ASSERT_GE(trigger, 0);
     a->flight().controls[trigger] = 1.0f;
     a->state.stepTime = 0.05f;
-    s->stepSystem();
+    stepHooks(s);
     ASSERT_EQ(rounds.size(), 1u) << "the pod's gun fires with the station";
     EXPECT_EQ(s->podGun->ammo, 49);
 
     a->flight().flags |= kFlightJettisonAll;
-    s->stepSystem();
+    stepHooks(s);
     EXPECT_STREQ(s->getGunPodName(), "Gun Pod") << "kept by a jettison";
 }
 
@@ -263,36 +263,6 @@ TEST_F(ArmamentTest, TracersEverySixthRoundOutOfPhase) {
     EXPECT_NE(tracerAt[0][0], tracerAt[1][0]);
 }
 
-// The aircraft fires before its motion: a round made in a step starts at the muzzle where the step
-// found it, a step's flight behind the muzzle as the step leaves it, and the round's own step in the
-// same pass (the rounds' group is stepped after the aircraft's) carries it along from there.
-TEST_F(ArmamentTest, ARoundStartsAtTheMuzzleWhereTheStepFoundIt) {
-    begin();
-    AircraftRecord r = airborne(1000.0, 200.0f);
-    Aircraft* a = makeAirframe(r);
-    ASSERT_NE(a, nullptr);
-    obj.add(77, a);
-    a->flight().selectedGunGroups = 0x1;  // the left gun, its muzzle at (-1, 2, 0)
-    a->flight().controls[kGunControl] = 1.0f;
-    const Vec3 muzzle{-1.0f, 2.0f, 0.0f};
-    DVec3 before, after;
-    a->body.bodyToWorldPoint(before, muzzle);
-    const float dt = 0.1f;
-    a->update(dt);
-    a->body.bodyToWorldPoint(after, muzzle);
-    ASSERT_EQ(rounds.size(), 1u);
-    const double* start = rounds[0].position;
-    const Vec3& v = a->body.worldVelocity;
-    EXPECT_NEAR(start[0], before.x, 1e-3);
-    EXPECT_NEAR(start[1], before.y, 1e-3);
-    EXPECT_NEAR(start[2], before.z, 1e-3);
-    // A step's flight, 20 m, short of the muzzle after the step.
-    EXPECT_NEAR(after.y - start[1], v.y * dt, 0.2);
-    EXPECT_GT(after.y - start[1], 15.0);
-    EXPECT_NEAR(after.x - start[0], v.x * dt, 0.2);
-    EXPECT_NEAR(after.z - start[2], v.z * dt, 0.2);
-}
-
 // The armed Jet with a gunner station behind the cockpit and its flexible gun (keys added).
 std::string gunnerJetData(const std::string& gunKeys) {
     std::string d = armedJetData();
@@ -346,7 +316,7 @@ TEST_F(ArmamentTest, TheFlexibleGunFiresTheGunnersBurstsAlongTheTurret) {
         a->state.stepTime = 0.05f;
         for (int step = 0; step < 30; ++step) {
             station->firing = step < c.triggerSteps ? 1 : 0;
-            gun->stepSystem();
+            gun->updateSystem();
         }
         ASSERT_EQ(rounds.size(), c.rounds);
         EXPECT_EQ(gun->ammo, static_cast<int16_t>(100 - c.rounds));
@@ -412,6 +382,46 @@ TEST_F(ArmamentTest, LastStoreMovesTheSelectionOn) {
     EXPECT_EQ(launched(), 1);
     EXPECT_EQ(f.stores[2].state, 0);
     EXPECT_EQ(f.selectedStation, 4);
+}
+
+// A store that the object manager steps after its aircraft in a pass (its handle above the
+// aircraft's) is released at its pylon as the step leaves the aircraft but stays on its mount, still,
+// for the rest of the pass: the station's next step lets it go, and so do the station's destruction
+// and the aircraft's removal before that step.
+TEST_F(ArmamentTest, AStoreSteppedAfterItsAircraftLeavesItsMountWhenTheStationNextSteps) {
+    enum class By { kNextStep, kStationDestroyed, kAircraftRemoved };
+    for (By by : {By::kNextStep, By::kStationDestroyed, By::kAircraftRemoved}) {
+        SCOPED_TRACE(static_cast<int>(by));
+        TearDown();
+        obj.objects.clear();
+        msn.events.clear();
+        stores.clear();
+        SetUp();
+        begin();
+        Aircraft* a = armed({{{0, 1, -1, 1}}}, 77);
+        ASSERT_NE(a, nullptr);
+        a->flight().selectedStation = 0;
+        a->markSelectedWeapon();
+        a->startRelease();
+        stepStations(a, 0.05f);
+        ASSERT_EQ(stores.size(), 1u);
+        testkit::RecordingWeapon& dart = *stores[0];
+        EXPECT_EQ(eventsOfKind(1).size(), 1u) << "released in the step";
+        EXPECT_EQ(a->flight().stores[0].quantity, 0);
+        EXPECT_FALSE(dart.launched) << "still on its mount";
+        EXPECT_NEAR(dart.position.x, a->body.position.x - 2.0, 0.01) << "at the left pylon";
+        EXPECT_NEAR(dart.velocity.y, 100.0f, 0.5f) << "with the aircraft's speed";
+        WeaponStationSystem* station = nullptr;
+        for (WeaponStationSystem* w : systems<WeaponStationSystem>(a, kSystemWeaponStation))
+            if (w->getStationNumber() == 0) station = w;
+        ASSERT_NE(station, nullptr);
+        if (by == By::kNextStep) stepStations(a, 0.05f);
+        if (by == By::kStationDestroyed) station->destroySystem(0, 0);
+        if (by == By::kAircraftRemoved) a->setRemoved(1);
+        EXPECT_TRUE(dart.launched);
+        EXPECT_EQ(dart.launcherId, 77);
+        EXPECT_EQ(eventsOfKind(1).size(), 1u);
+    }
 }
 
 TEST_F(ArmamentTest, JettisonKeepsASingleGroupOneMissile) {

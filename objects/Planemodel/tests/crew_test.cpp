@@ -173,7 +173,7 @@ protected:
         g->skill = 1;
         g->thinkTimer = 1.0f;
         a->state.stepTime = 0.1f;
-        g->stepSystem();
+        g->updateSystem();
     }
 
     testkit::RecordingNet net;
@@ -258,7 +258,7 @@ TEST_F(CrewTest, AThinkIntervalOfZeroOrNotANumberDecidesOnceAStep) {
         g->thinkInterval = interval;
         g->skill = 1;
         a->state.stepTime = 0.1f;
-        g->stepSystem();
+        g->updateSystem();
         EXPECT_EQ(g->target, enemy);
         EXPECT_EQ(g->thinkTimer, 0.0f);
         EXPECT_EQ(msn.events.size(), 1u) << "one decision, one sighting";
@@ -278,7 +278,7 @@ TEST_F(CrewTest, WithNoFireChanceTheGunnerFiresOnlyAtItsFirstDecisionOnATarget) 
         for (int i = 0; i < 4; ++i) {
             decide(a, g);
             fired.push_back(g->firing);
-            g->stepSystem();  // a step without a decision releases the trigger
+            g->updateSystem();  // a step without a decision releases the trigger
             EXPECT_EQ(g->firing, 0);
         }
         EXPECT_EQ(fired, chance == 100 ? (std::vector<int>{1, 1, 1, 1}) : (std::vector<int>{1, 0, 0, 0}));
@@ -344,7 +344,7 @@ TEST_F(CrewTest, TheOwnersTriggerAndTargetReachItsCopy) {
     EXPECT_EQ(c->firing, 1);
     EXPECT_NEAR(c->turretYaw, unpackGunnerAngle(yaw), 1e-6f);
     // The next step releases the trigger: message 20 clears the copy's.
-    g->stepSystem();
+    g->updateSystem();
     ASSERT_EQ(net.objectMessages.size(), 2u);
     EXPECT_EQ(net.objectMessages[1].type, kGunnerTargetMessage);
     EXPECT_EQ(net.objectMessages[1].payload, std::vector<uint8_t>(fire.begin(), fire.begin() + 16));
@@ -420,7 +420,7 @@ TEST_F(CrewTest, APilotEjectsOnceWhenHisAircraftIsLost) {
         auto* p = first<PilotCockpitSystem>(a, kSystemPilotCockpit);
         ASSERT_NE(p, nullptr);
         a->state.stepTime = 0.1f;
-        for (int i = 0; i < 3; ++i) p->stepSystem();
+        for (int i = 0; i < 3; ++i) p->updateSystem();
         p->destroySystem(1, 0);
         EXPECT_EQ(msn.events.size(), c.events);
         if (c.events == 1) {

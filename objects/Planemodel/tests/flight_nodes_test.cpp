@@ -236,7 +236,7 @@ TEST_F(FlightNodesTest, ThePilotSitsInTheAircraftAndLooksAbout) {
         AimAngles reached{};
         bool held = true;
         for (int i = 0; i < 20; ++i) {
-            pilot->stepSystem();
+            pilot->updateSystem();
             pilot->renderSystem();
             if (held) reached = pilot->head;
             held = held && pilot->lookMode == c.look;
@@ -290,10 +290,10 @@ TEST_F(FlightNodesTest, TheTurretGunFiresFromItsMuzzleAsTheTurretTurns) {
         gun->gunner->turretPitch = c.pitch * deg;
         gun->gunner->firing = 1;
         rounds.clear();
-        gun->stepSystem();
+        gun->updateSystem();
         gun->gunner->firing = 0;
-        for (int i = 0; i < 30 && gun->trigger != 0; ++i) gun->stepSystem();
-        gun->stepSystem();
+        for (int i = 0; i < 30 && gun->trigger != 0; ++i) gun->updateSystem();
+        gun->updateSystem();
         ASSERT_FALSE(rounds.empty());
         EXPECT_NEAR(rounds[0].position[0] - a->body.position.x, c.muzzle.x, 1e-4);
         EXPECT_NEAR(rounds[0].position[1] - a->body.position.y, c.muzzle.y, 1e-4);
@@ -312,7 +312,7 @@ TEST_F(FlightNodesTest, TheEjectionBlowsTheCanopyOff) {
         if (seen) a->state.stateBits |= kStateDrawn;
         PilotCockpitSystem* pilot = only<PilotCockpitSystem>(a, kSystemPilotCockpit);
         a->flight().flags |= kFlightEjected;
-        pilot->stepSystem();
+        pilot->updateSystem();
         EXPECT_EQ(pilot->ejected, 1);
         const bool cut = std::find(instance->detached.begin(), instance->detached.end(), kCanopy) !=
                          instance->detached.end();

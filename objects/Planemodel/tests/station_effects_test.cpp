@@ -100,7 +100,7 @@ TEST_F(StationEffectsTest, ThePodsFirstRocketShootsItsCoversAway) {
         EXPECT_EQ(podModel.nodes[2].visible, 1);
         a->flight().selectedStation = 0;
         a->flight().flags |= kFlightReleaseStore;
-        s->stepSystem();
+        stepHooks(s);
         ASSERT_EQ(a->flight().stores[0].quantity, 5) << "a rocket left";
         EXPECT_EQ(podModel.nodes[1].visible, covered ? 0 : 1) << "front cover";
         EXPECT_EQ(podModel.nodes[2].visible, covered ? 0 : 1) << "rear cover";

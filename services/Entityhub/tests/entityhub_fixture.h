@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,11 @@ class Recorder final : public TypeRecorder {
 public:
     void recNote(const char* module, const char* event) override {
         events.push_back(std::string(module) + " " + event);
+        if (onNote) onNote(events.back());
     }
     std::vector<std::string> events;
+    // Called with each event as it is noted (a test acts in the middle of the manager's loops).
+    std::function<void(const std::string&)> onNote;
 };
 
 class EntityhubTest : public ::testing::Test {
@@ -112,6 +116,7 @@ protected:
         recorder.events.clear();
     }
     void TearDown() override {
+        recorder.onNote = nullptr;  // what a test's hook holds is gone with the test's body
         if (obj != nullptr) obj->objReleaseObjectTypes();
         EntityhubTest::TearDown();
     }

@@ -140,5 +140,53 @@ TEST_F(ObjectOperationsTest, LoopsVisitActiveObjectsOfFlaggedGroupsInOrder) {
     EXPECT_NEAR(position.y, 0.04, 1e-6);
 }
 
+// An object made while the objects are updated takes its first update in the next pass, wherever it
+// lies: in a group the pass has left behind, in a freed slot of a static group after the maker's and
+// in a group still to come (the last two the pass would otherwise reach in the same pass).
+TEST_F(ObjectOperationsTest, AnObjectMadeWhileTheObjectsAreUpdatedIsUpdatedFromTheNextPassOn) {
+    ASSERT_EQ(obj->objCreateObject(kTypeA, kLandGroup, &params("maker")), kLand0);
+    ASSERT_EQ(obj->objCreateObject(kTypeA, kLandGroup, &params("unit")), kLand0 + 1);
+    obj->objDestroyObject(kLand0 + 1);
+    obj->objRemoveDeadObjects();
+    obj->objRemoveDeadObjects();
+    const struct {
+        int32_t type;
+        int32_t group;
+        ObjectHandle made;
+        const char* where;
+    } cases[] = {
+        {kTypeA, kAirGroup, 0x00000000, "an earlier group"},
+        {kTypeA, kLandGroup, kLand0 + 1, "the freed static slot after the maker's"},
+        {kTypeB, kShipGroup, 0x03000000, "a later group"},
+    };
+    bool made = false;
+    recorder.onNote = [&](const std::string& event) {
+        if (made || event != "Testtypea update 01000000") return;
+        made = true;
+        for (const auto& c : cases)
+            EXPECT_EQ(obj->objCreateObject(c.type, c.group, &params("new")), c.made) << c.where;
+    };
+    const auto updates = [this] {
+        std::vector<std::string> seen;
+        for (const std::string& e : recorder.events)
+            if (e.find(" update ") != std::string::npos) seen.push_back(e);
+        recorder.events.clear();
+        return seen;
+    };
+    recorder.events.clear();
+    obj->objUpdateObjects(0.1f);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(updates(), std::vector<std::string>{"Testtypea update 01000000"})
+        << "none of the three in the pass that made them";
+    obj->objUpdateObjects(0.1f);
+    EXPECT_EQ(updates(),
+              (std::vector<std::string>{"Testtypea update 00000000", "Testtypea update 01000000",
+                                        "Testtypea update 01000001", "Testtypeb update 03000000"}));
+    // Made between the passes, an object is updated by the next one.
+    ASSERT_EQ(obj->objCreateObject(kTypeB, kShipGroup, &params("later")), 0x03000001);
+    obj->objUpdateObjects(0.1f);
+    EXPECT_EQ(updates().back(), "Testtypeb update 03000001");
+}
+
 }  // namespace
 }  // namespace entityhub_test
