@@ -153,6 +153,7 @@ void PeerImpl::run() {
     std::vector<Link*> polledLinks;
     while (!stop_) {
         const uint32_t wait = runTimers(nowMs());
+        tickLogLimits();
         // Links whose held frames were released (by index: the handler may add links meanwhile).
         for (size_t i = 0; i < links_.size() && !stop_; ++i) {
             Link* l = links_[i].get();
@@ -268,8 +269,9 @@ uint32_t PeerImpl::runTimers(uint32_t now) {
         }
         if (!l->paused) {
             if (msSince(now, l->lastRecvMs) >= static_cast<int32_t>(settings_.keepAliveTimeoutMs)) {
-                logLine("nl8: player %u silent for %u ms; its link is lost", l->player,
-                        settings_.keepAliveTimeoutMs);
+                if (silentPlayers_.allow())
+                    logLine("nl8: player %u silent for %u ms; its link is lost", l->player,
+                            settings_.keepAliveTimeoutMs);
                 l->dead = true;
                 l->deadReason = kDestroyConnectionLost;
                 continue;
@@ -347,6 +349,13 @@ void PeerImpl::readLink(std::unique_lock<std::mutex>& lock, Link& link) {
     processFrames(lock, link);
 }
 
+void PeerImpl::tickLogLimits() {
+    for (plat::os::LogLimiter* limiter :
+         {&refusedRequests_, &refusedAnswers_, &badHeaders_, &refusedFrames_, &refusedLinks_, &refusedJoins_,
+          &notFromHost_, &silentPlayers_, &unreachablePlayers_})
+        limiter->tick();
+}
+
 void PeerImpl::acceptLinks() {
     for (int i = 0; i < kAcceptsPerRound; ++i) {
         sockaddr_in from{};
@@ -378,8 +387,9 @@ void PeerImpl::answerEnumerations() {
         if (n < 0) return;
         wire::EnumRequest request;
         if (!wire::decodeEnumRequest(buffer, static_cast<size_t>(n), &request)) {
-            logLine("nl8: an enumeration request of %zd bytes from %s refused", n,
-                    Address::ipText(ntohl(from.sin_addr.s_addr)).c_str());
+            if (refusedRequests_.allow())
+                logLine("nl8: an enumeration request of %zd bytes from %s refused", n,
+                        Address::ipText(ntohl(from.sin_addr.s_addr)).c_str());
             continue;
         }
         // Only the host answers, and only for its own game.
@@ -418,8 +428,9 @@ void PeerImpl::readEnumeration(Enumeration& e) {
         if (n < 0) return;
         wire::EnumResponse response;
         if (!wire::decodeEnumResponse(buffer, static_cast<size_t>(n), &response)) {
-            logLine("nl8: an enumeration answer of %zd bytes from %s refused", n,
-                    Address::ipText(ntohl(from.sin_addr.s_addr)).c_str());
+            if (refusedAnswers_.allow())
+                logLine("nl8: an enumeration answer of %zd bytes from %s refused", n,
+                        Address::ipText(ntohl(from.sin_addr.s_addr)).c_str());
             continue;
         }
         if (response.requestId != e.requestId || response.application != e.application) continue;
