@@ -63,33 +63,17 @@ bool anyLeft(const Names& chat) {
     return std::any_of(chat.begin(), chat.end(), [](const std::string& l) { return l.ends_with(" left"); });
 }
 
-// An environment variable set for a test's length.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        if (old != nullptr) old_ = old;
-        had_ = old != nullptr;
-        setenv(name, value, 1);
-    }
-    ~ScopedVariable() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
+// The test shortens the keep-alive time-out; the transport's usual settings come back after it.
+class RawFloodTest : public NetworkTest {
+protected:
+    void TearDown() override { useTestTransport(); }
 };
 
-TEST_F(NetworkTest, AFloodAtFullSpeedSlowsOnlyTheFlooder) {
+TEST_F(RawFloodTest, AFloodAtFullSpeedSlowsOnlyTheFlooder) {
     // A link is lost after 2.5 s of silence here: a host that stops reading its links, or sending its
     // keep-alives, that long splits the session. A host that reads every link in turn answers within
     // milliseconds, however busy the machine's cores.
-    ScopedVariable keepAlive("AIRHOST_NL8_KEEPALIVE_TIMEOUT_MS", "2500");
+    setenv("AIRHOST_NL8_KEEPALIVE_TIMEOUT_MS", "2500", 1);
     Player alice("Alice"), dave("Dave"), carol("Carol");
     ASSERT_EQ(alice.host("Flood"), 1);
     ASSERT_EQ(dave.join("Flood"), 1);
