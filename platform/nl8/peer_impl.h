@@ -17,6 +17,7 @@
 #include "platform/nl8/nl8_types.h"
 #include "platform/nl8/settings.h"
 #include "platform/nl8/wire.h"
+#include "platform/os/log_limiter.h"
 
 namespace plat::nl8 {
 
@@ -151,6 +152,7 @@ private:
     void flushLinks();
     bool flushLink(Link& link);
     void readLink(std::unique_lock<std::mutex>& lock, Link& link);
+    void tickLogLimits();
     void acceptLinks();
     void answerEnumerations();
     void readEnumeration(Enumeration& e);
@@ -220,6 +222,18 @@ private:
     bool connecting_ = false;
     std::vector<Enumeration> enumerations_;
     std::deque<PendingMessage> messages_;
+
+    // The lines that other machines cause as often as they like, each kind through a limiter of its
+    // own: the first few in full, then a count about once a second (the worker ticks them).
+    plat::os::LogLimiter refusedRequests_{"nl8: enumeration requests refused", logText};
+    plat::os::LogLimiter refusedAnswers_{"nl8: enumeration answers refused", logText};
+    plat::os::LogLimiter badHeaders_{"nl8: bad frame headers", logText};
+    plat::os::LogLimiter refusedFrames_{"nl8: frames refused", logText};
+    plat::os::LogLimiter refusedLinks_{"nl8: player links refused", logText};
+    plat::os::LogLimiter refusedJoins_{"nl8: joins refused", logText};
+    plat::os::LogLimiter notFromHost_{"nl8: the host's frames from other players ignored", logText};
+    plat::os::LogLimiter silentPlayers_{"nl8: silent players lost", logText};
+    plat::os::LogLimiter unreachablePlayers_{"nl8: players who cannot be reached", logText};
 };
 
 // Milliseconds of the monotonic clock.

@@ -34,15 +34,17 @@ void PeerImpl::processFrames(std::unique_lock<std::mutex>& lock, Link& link) {
         const wire::FrameStatus status = wire::nextFrame(link.in.data() + pos, link.inUsed - pos, &f);
         if (status == wire::FrameStatus::kNeedMore) break;
         if (status == wire::FrameStatus::kBad) {
-            logLine("nl8: a bad frame header from %s; the link is closed",
-                    Address::ipText(link.ipv4).c_str());
+            if (badHeaders_.allow())
+                logLine("nl8: a bad frame header from %s; the link is closed",
+                        Address::ipText(link.ipv4).c_str());
             link.dead = true;
             break;
         }
         pos += f.consumed;
         if (!handleFrame(lock, link, f)) {
-            logLine("nl8: a %s frame of %u bytes refused from %s; the link is closed", frameName(f.kind),
-                    f.contentSize, Address::ipText(link.ipv4).c_str());
+            if (refusedFrames_.allow())
+                logLine("nl8: a %s frame of %u bytes refused from %s; the link is closed", frameName(f.kind),
+                        f.contentSize, Address::ipText(link.ipv4).c_str());
             link.dead = true;
             break;
         }
@@ -107,8 +109,9 @@ bool PeerImpl::onIncoming(Link& link, const wire::Frame& f) {
             hello.application != application_ || hello.instance != desc_.instance ||
             !equalConstantTime(hello.key, key_, sizeof key_) || hello.to != localId_ ||
             hello.from == localId_) {
-            logLine("nl8: a player link from %s refused (another session or key)",
-                    Address::ipText(link.ipv4).c_str());
+            if (refusedLinks_.allow())
+                logLine("nl8: a player link from %s refused (another session or key)",
+                        Address::ipText(link.ipv4).c_str());
             return refuse(kErrHostRejected);
         }
         auto it = players_.find(hello.from);
@@ -120,8 +123,9 @@ bool PeerImpl::onIncoming(Link& link, const wire::Frame& f) {
         }
         PlayerState& p = it->second;
         if (p.created || p.link != nullptr || p.ipv4 != link.ipv4) {
-            logLine("nl8: a link from %s claiming player %u refused", Address::ipText(link.ipv4).c_str(),
-                    hello.from);
+            if (refusedLinks_.allow())
+                logLine("nl8: a link from %s claiming player %u refused", Address::ipText(link.ipv4).c_str(),
+                        hello.from);
             return refuse(kErrHostRejected);
         }
         establishMeshIn(link, p);
@@ -144,12 +148,14 @@ bool PeerImpl::onJoinRequest(Link& link, const wire::Frame& f) {
         uint8_t expected[wire::kProofSize];
         wire::proofFor(password_, link.nonce, application_, desc_.instance, expected);
         if (!equalConstantTime(expected, request.proof, sizeof expected)) {
-            logLine("nl8: a join from %s refused: wrong password", Address::ipText(link.ipv4).c_str());
+            if (refusedJoins_.allow())
+                logLine("nl8: a join from %s refused: wrong password", Address::ipText(link.ipv4).c_str());
             return refuse(kErrInvalidPassword);
         }
     }
     if (desc_.maxPlayers > 0 && establishedCount() >= desc_.maxPlayers) {
-        logLine("nl8: a join from %s refused: the session is full", Address::ipText(link.ipv4).c_str());
+        if (refusedJoins_.allow())
+            logLine("nl8: a join from %s refused: the session is full", Address::ipText(link.ipv4).c_str());
         return refuse(kErrSessionFull);
     }
     const PlayerId id = newPlayerId();
@@ -255,8 +261,9 @@ bool PeerImpl::onJoinOut(Link& link, const wire::Frame& f) {
         Link* mesh =
             p.ipv4 != 0 && p.listenPort != 0 ? openLink(p.ipv4, p.listenPort, Link::kMeshOut) : nullptr;
         if (mesh == nullptr) {
-            logLine("nl8: player %u cannot be reached at %s:%u", p.id, Address::ipText(p.ipv4).c_str(),
-                    p.listenPort);
+            if (unreachablePlayers_.allow())
+                logLine("nl8: player %u cannot be reached at %s:%u", p.id, Address::ipText(p.ipv4).c_str(),
+                        p.listenPort);
             it = players_.erase(it);
             continue;
         }
@@ -471,7 +478,8 @@ bool PeerImpl::onEstablished(std::unique_lock<std::mutex>& lock, Link& link, con
         wire::SessionDesc d;
         if (!wire::readAppDesc(f, &d)) return false;
         if (link.player != hostId_ || d.instance != desc_.instance) {
-            logLine("nl8: a session description from player %u, not the host, ignored", link.player);
+            if (notFromHost_.allow())
+                logLine("nl8: a session description from player %u, not the host, ignored", link.player);
             return true;
         }
         desc_ = std::move(d);
@@ -481,7 +489,8 @@ bool PeerImpl::onEstablished(std::unique_lock<std::mutex>& lock, Link& link, con
         wire::PlayerEntry entry;
         if (!wire::readPlayer(f, &entry)) return false;
         if (link.player != hostId_) {
-            logLine("nl8: a player announced by player %u, not the host, ignored", link.player);
+            if (notFromHost_.allow())
+                logLine("nl8: a player announced by player %u, not the host, ignored", link.player);
             return true;
         }
         if (entry.id == localId_ || players_.count(entry.id) != 0) return true;
@@ -496,8 +505,9 @@ bool PeerImpl::onEstablished(std::unique_lock<std::mutex>& lock, Link& link, con
         for (auto& l : links_) {
             if (l->dead || l->stage != Link::kParked || l->parkedHello.from != entry.id) continue;
             if (l->ipv4 != p.ipv4) {
-                logLine("nl8: a link from %s claiming player %u refused", Address::ipText(l->ipv4).c_str(),
-                        entry.id);
+                if (refusedLinks_.allow())
+                    logLine("nl8: a link from %s claiming player %u refused",
+                            Address::ipText(l->ipv4).c_str(), entry.id);
                 wire::appendRefuse(l->out, kErrHostRejected);
                 l->closeAfterFlush = true;
                 continue;

@@ -1,5 +1,11 @@
 // The worker thread of a peer: one poll over every socket, the timers of enumerations, connects and
 // keep-alives, and the handler's calls (always with the peer's lock released).
+//
+// Each round of the poll loop gives every socket a bounded share: a link is read once (at most a
+// buffer), a datagram socket and the listening socket take a few at most. A peer that sends faster
+// than this machine reads only fills its own link's buffers; the other links, the enumeration
+// answers, the keep-alives and the time-outs have their turn in every round, and the frames of each
+// link reach the handler in the order they came.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -20,6 +26,10 @@ namespace plat::nl8 {
 uint32_t nowMs() { return plat::os::monotonicMs(); }
 
 namespace {
+
+// Datagrams read from one socket, and links accepted, in one round.
+constexpr int kDatagramsPerRound = 64;
+constexpr int kAcceptsPerRound = 64;
 
 sockaddr_in socketAddress(uint32_t ipv4, uint16_t port) {
     sockaddr_in a{};
@@ -143,6 +153,7 @@ void PeerImpl::run() {
     std::vector<Link*> polledLinks;
     while (!stop_) {
         const uint32_t wait = runTimers(nowMs());
+        tickLogLimits();
         // Links whose held frames were released (by index: the handler may add links meanwhile).
         for (size_t i = 0; i < links_.size() && !stop_; ++i) {
             Link* l = links_[i].get();
@@ -258,8 +269,9 @@ uint32_t PeerImpl::runTimers(uint32_t now) {
         }
         if (!l->paused) {
             if (msSince(now, l->lastRecvMs) >= static_cast<int32_t>(settings_.keepAliveTimeoutMs)) {
-                logLine("nl8: player %u silent for %u ms; its link is lost", l->player,
-                        settings_.keepAliveTimeoutMs);
+                if (silentPlayers_.allow())
+                    logLine("nl8: player %u silent for %u ms; its link is lost", l->player,
+                            settings_.keepAliveTimeoutMs);
                 l->dead = true;
                 l->deadReason = kDestroyConnectionLost;
                 continue;
@@ -317,35 +329,35 @@ void PeerImpl::flushLinks() {
             l->dead = true;
 }
 
+// One read of at most a buffer (the largest frame): what else waits is read in the next round, after
+// the other links and the timers had theirs.
 void PeerImpl::readLink(std::unique_lock<std::mutex>& lock, Link& link) {
-    for (;;) {
-        const size_t room = wire::kFrameHeader + wire::kMaxFrameBody;
-        if (link.in.size() < link.inUsed + room) link.in.resize(link.inUsed + room);
-        const ssize_t n =
-            ::recv(link.fd, link.in.data() + link.inUsed, link.in.size() - link.inUsed, MSG_DONTWAIT);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-            link.dead = true;
-            link.deadReason = kDestroyNormal;
-            return;
-        }
-        if (n == 0) {
-            link.dead = true;
-            link.deadReason = kDestroyNormal;
-            break;
-        }
-        link.inUsed += static_cast<size_t>(n);
-        link.lastRecvMs = nowMs();
-        processFrames(lock, link);
-        if (link.dead || link.paused || stop_) return;
-        if (static_cast<size_t>(n) < room) break;
+    const size_t room = wire::kFrameHeader + wire::kMaxFrameBody;
+    if (link.in.size() < link.inUsed + room) link.in.resize(link.inUsed + room);
+    ssize_t n = 0;
+    do {
+        n = ::recv(link.fd, link.in.data() + link.inUsed, room, MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n <= 0) {
+        link.dead = true;
+        link.deadReason = kDestroyNormal;
+        return;
     }
-    if (!link.dead && !link.paused) processFrames(lock, link);
+    link.inUsed += static_cast<size_t>(n);
+    link.lastRecvMs = nowMs();
+    processFrames(lock, link);
+}
+
+void PeerImpl::tickLogLimits() {
+    for (plat::os::LogLimiter* limiter :
+         {&refusedRequests_, &refusedAnswers_, &badHeaders_, &refusedFrames_, &refusedLinks_, &refusedJoins_,
+          &notFromHost_, &silentPlayers_, &unreachablePlayers_})
+        limiter->tick();
 }
 
 void PeerImpl::acceptLinks() {
-    for (;;) {
+    for (int i = 0; i < kAcceptsPerRound; ++i) {
         sockaddr_in from{};
         socklen_t len = sizeof from;
         const int fd =
@@ -367,7 +379,7 @@ void PeerImpl::acceptLinks() {
 
 void PeerImpl::answerEnumerations() {
     uint8_t buffer[wire::kMaxDatagram + 1];
-    for (;;) {
+    for (int i = 0; i < kDatagramsPerRound; ++i) {
         sockaddr_in from{};
         socklen_t len = sizeof from;
         const ssize_t n = recvfrom(answerFd_, buffer, sizeof buffer, MSG_DONTWAIT,
@@ -375,8 +387,9 @@ void PeerImpl::answerEnumerations() {
         if (n < 0) return;
         wire::EnumRequest request;
         if (!wire::decodeEnumRequest(buffer, static_cast<size_t>(n), &request)) {
-            logLine("nl8: an enumeration request of %zd bytes from %s refused", n,
-                    Address::ipText(ntohl(from.sin_addr.s_addr)).c_str());
+            if (refusedRequests_.allow())
+                logLine("nl8: an enumeration request of %zd bytes from %s refused", n,
+                        Address::ipText(ntohl(from.sin_addr.s_addr)).c_str());
             continue;
         }
         // Only the host answers, and only for its own game.
@@ -407,7 +420,7 @@ void PeerImpl::sendEnumeration(Enumeration& e, uint32_t) {
 
 void PeerImpl::readEnumeration(Enumeration& e) {
     uint8_t buffer[wire::kMaxDatagram + 1];
-    for (;;) {
+    for (int i = 0; i < kDatagramsPerRound; ++i) {
         sockaddr_in from{};
         socklen_t len = sizeof from;
         const ssize_t n =
@@ -415,8 +428,9 @@ void PeerImpl::readEnumeration(Enumeration& e) {
         if (n < 0) return;
         wire::EnumResponse response;
         if (!wire::decodeEnumResponse(buffer, static_cast<size_t>(n), &response)) {
-            logLine("nl8: an enumeration answer of %zd bytes from %s refused", n,
-                    Address::ipText(ntohl(from.sin_addr.s_addr)).c_str());
+            if (refusedAnswers_.allow())
+                logLine("nl8: an enumeration answer of %zd bytes from %s refused", n,
+                        Address::ipText(ntohl(from.sin_addr.s_addr)).c_str());
             continue;
         }
         if (response.requestId != e.requestId || response.application != e.application) continue;

@@ -59,4 +59,9 @@ void logLine(const char* format, ...) {
     f(line);
 }
 
+void logText(const char* line) {
+    LogFunction f = g_log.load();
+    if (f != nullptr) f(line);
+}
+
 }  // namespace plat::nl8

@@ -28,5 +28,7 @@ using LogFunction = void (*)(const char* line);
 void setLogFunction(LogFunction function);
 // printf-style; nothing without a log function.
 void logLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A whole line as it is (the writer of the limiters' count lines).
+void logText(const char* line);
 
 }  // namespace plat::nl8

@@ -1,5 +1,6 @@
 // Sessions of the peer-session layer on 127.0.0.1: enumeration, joining and its refusals, the mesh,
-// host migration after a host closes or is killed, keep-alives, sends, and a stranger's bytes.
+// host migration after a host closes or is killed, keep-alives, sends, a stranger's bytes, and the
+// limit on the log lines that other machines cause.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,12 +11,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/nl8/settings.h"
+#include "platform/nl8/tests/raw_peer.h"
 #include "platform/nl8/tests/test_peer.h"
 #include "platform/nl8/wire.h"
+#include "platform/os/log_limiter.h"
+#include "platform/os/sync.h"
 
 namespace {
 
@@ -556,6 +565,153 @@ TEST(Nl8Session, PeerInfoAndDescriptionReachEveryPlayer) {
     EXPECT_EQ(answer.maxPlayers, 3u);
     EXPECT_EQ(answer.currentPlayers, 2u);
     EXPECT_EQ(answer.reserved, std::vector<uint8_t>({1, 0, 2}));
+}
+
+// The transport's log lines of one kind while a test counts them: the lines in full (starting with
+// first), the limiter's count lines ("what: N more not logged one by one") with the lines they
+// count, and the bytes of both. The worker threads write while the test reads.
+class TransportLines {
+public:
+    TransportLines(std::string first, std::string what)
+        : first_(std::move(first)), what_(std::move(what) + ": ") {
+        std::lock_guard<std::mutex> guard(lock_);
+        current_ = this;
+        setLogFunction(record);
+    }
+    ~TransportLines() {
+        setLogFunction(nullptr);
+        std::lock_guard<std::mutex> guard(lock_);
+        current_ = nullptr;
+    }
+    struct Counts {
+        uint64_t full = 0, countLines = 0, counted = 0, bytes = 0;
+        uint64_t lines() const { return full + countLines; }
+        uint64_t accounted() const { return full + counted; }
+    };
+    Counts counts() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return counts_;
+    }
+
+private:
+    static void record(const char* line) {
+        std::lock_guard<std::mutex> guard(lock_);
+        TransportLines* self = current_;
+        if (self == nullptr) return;
+        const std::string text = line;
+        if (text.starts_with(self->first_)) {
+            ++self->counts_.full;
+        } else if (text.starts_with(self->what_)) {
+            ++self->counts_.countLines;
+            self->counts_.counted += std::strtoull(text.c_str() + self->what_.size(), nullptr, 10);
+        } else {
+            return;
+        }
+        self->counts_.bytes += text.size() + 1;
+    }
+    static inline std::mutex lock_;
+    static inline TransportLines* current_ = nullptr;
+    std::string first_, what_;
+    Counts counts_;
+};
+
+// Sends a valid enumeration request on the connected datagram socket and waits for its answer: the
+// host read every datagram sent before it.
+bool answered(int fd, uint32_t requestId) {
+    wire::EnumRequest request;
+    request.requestId = requestId;
+    request.application = testGame();
+    const std::vector<uint8_t> bytes = wire::encodeEnumRequest(request);
+    if (::send(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) return false;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return false;
+        uint8_t buffer[wire::kMaxDatagram];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        wire::EnumResponse response;
+        if (n > 0 && wire::decodeEnumResponse(buffer, static_cast<size_t>(n), &response) &&
+            response.requestId == requestId)
+            return true;
+    }
+}
+
+// Another machine sends the host, over and over, what the host refuses with a line each: a one-byte
+// datagram to its enumeration port, a link whose first frame has a length of 0, a session
+// description from a player who does not host. Each kind leaves the first few lines and then a count
+// about once a second, every one accounted for.
+TEST(Nl8Session, WhatOtherMachinesRepeatLeavesAFewLinesAndTheirCounts) {
+    TestPeer host;
+    ASSERT_EQ(host.host("Noisy", testGame()), kOk);
+    Event answer;
+    ASSERT_TRUE(host.find("Noisy", testGame(), &answer));
+    const uint16_t enumPort = host.peer()->hostPorts().answering;
+    ASSERT_NE(enumPort, 0);
+    RawPeer mallory;
+    ASSERT_TRUE(mallory.join(answer, testGame(), "Mallory", {}));
+    struct Case {
+        const char* kind;
+        int times;
+        const char* first;  // the start of its line in full
+        const char* what;   // its limiter, as the count line names it
+        std::function<void(int times)> send;
+    };
+    const Case cases[] = {
+        {"one-byte datagrams", 2000, "nl8: an enumeration request of 1 bytes from 127.0.0.1 refused",
+         "nl8: enumeration requests refused",
+         [&](int times) {
+             RawSocket s(SOCK_DGRAM);
+             ASSERT_TRUE(s.connectTo(enumPort));
+             // In batches the socket's buffer holds, each read by the host before the next.
+             const uint8_t one = 0;
+             for (int sent = 0; sent < times; sent += 50) {
+                 for (int i = 0; i < 50; ++i) ::send(s.fd(), &one, 1, 0);
+                 ASSERT_TRUE(answered(s.fd(), static_cast<uint32_t>(sent + 1)));
+             }
+         }},
+        {"links with a frame length of 0", 300, "nl8: a bad frame header from 127.0.0.1; the link is closed",
+         "nl8: bad frame headers",
+         [&](int times) {
+             for (int i = 0; i < times; ++i) {
+                 RawSocket s(SOCK_STREAM);
+                 ASSERT_TRUE(s.connectTo(answer.senderPort));
+                 s.sendBytes({0, 0, 0, 0});
+                 bool ended = false;
+                 s.readFor(5000, &ended);
+                 ASSERT_TRUE(ended);
+             }
+         }},
+        {"descriptions from a player who does not host", 5000, "nl8: a session description from player ",
+         "nl8: the host's frames from other players ignored",
+         [&](int times) {
+             wire::SessionDesc desc;
+             desc.instance = answer.instance;
+             desc.name = "Mallory's";
+             std::vector<uint8_t> frames;
+             for (int i = 0; i < times; ++i) wire::appendAppDesc(frames, desc);
+             ASSERT_TRUE(mallory.sendTo(host.localId(), frames));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TransportLines lines(c.first, c.what);
+        const uint64_t start = plat::os::monotonicUs();
+        c.send(c.times);
+        if (testing::Test::HasFatalFailure()) return;
+        // The count of the last lines comes a second after the first of them was counted.
+        const uint64_t deadline = plat::os::monotonicUs() + 10000000;
+        while (lines.counts().accounted() < static_cast<uint64_t>(c.times) &&
+               plat::os::monotonicUs() < deadline)
+            plat::os::sleepMs(10);
+        const TransportLines::Counts n = lines.counts();
+        EXPECT_EQ(n.accounted(), static_cast<uint64_t>(c.times));
+        const uint64_t seconds = (plat::os::monotonicUs() - start) / 1000000 + 1;
+        EXPECT_LE(n.lines(), (plat::os::LogLimiter::kFullLines + 1) * seconds);
+        std::printf("%d %s: %llu lines (%llu bytes) in the log\n", c.times, c.kind,
+                    static_cast<unsigned long long>(n.lines()), static_cast<unsigned long long>(n.bytes));
+    }
+    // The host still answers, and takes a player.
+    TestPeer joiner;
+    EXPECT_EQ(joiner.join("Noisy", testGame()), kOk);
 }
 
 }  // namespace
