@@ -154,6 +154,8 @@ private:
     void readLink(std::unique_lock<std::mutex>& lock, Link& link);
     void tickLogLimits();
     void acceptLinks();
+    // Closes the oldest incoming link still in its handshake when kMaxWaitingLinks of them wait.
+    void closeOldestWaitingLink();
     void answerEnumerations();
     void readEnumeration(Enumeration& e);
     void sendEnumeration(Enumeration& e, uint32_t now);
@@ -215,9 +217,11 @@ private:
     std::vector<std::unique_ptr<Link>> links_;
     int listenFd_ = -1;
     uint16_t listenPort_ = 0;
-    int answerFd_ = -1;        // the host's enumeration socket
-    uint16_t answerPort_ = 0;  // its port
-    int hostError_ = 0;        // why the last host's sockets could not be opened (errno), 0 when they were
+    int answerFd_ = -1;               // the host's enumeration socket
+    uint16_t answerPort_ = 0;         // its port
+    bool acceptResting_ = false;      // out of descriptors: the listening socket rests
+    uint32_t acceptRestUntilMs_ = 0;  // until then
+    int hostError_ = 0;  // why the last host's sockets could not be opened (errno), 0 when they were
     PendingConnect connect_;
     bool connecting_ = false;
     std::vector<Enumeration> enumerations_;
@@ -234,6 +238,7 @@ private:
     plat::os::LogLimiter notFromHost_{"nl8: the host's frames from other players ignored", logText};
     plat::os::LogLimiter silentPlayers_{"nl8: silent players lost", logText};
     plat::os::LogLimiter unreachablePlayers_{"nl8: players who cannot be reached", logText};
+    plat::os::LogLimiter crowdedLinks_{"nl8: links closed before their handshake", logText};
 };
 
 // Milliseconds of the monotonic clock.

@@ -30,6 +30,8 @@ namespace {
 // Datagrams read from one socket, and links accepted, in one round.
 constexpr int kDatagramsPerRound = 64;
 constexpr int kAcceptsPerRound = 64;
+// How long the listening socket rests when the process is out of descriptors.
+constexpr uint32_t kAcceptPauseMs = 100;
 
 sockaddr_in socketAddress(uint32_t ipv4, uint16_t port) {
     sockaddr_in a{};
@@ -173,7 +175,7 @@ void PeerImpl::run() {
         polledLinks.clear();
         fds.push_back({wakeFd_, POLLIN, 0});
         const size_t firstFixed = fds.size();
-        if (listenFd_ >= 0) fds.push_back({listenFd_, POLLIN, 0});
+        if (listenFd_ >= 0 && !acceptResting_) fds.push_back({listenFd_, POLLIN, 0});
         if (answerFd_ >= 0) fds.push_back({answerFd_, POLLIN, 0});
         const size_t firstEnum = fds.size();
         for (Enumeration& e : enumerations_) fds.push_back({e.fd, POLLIN, 0});
@@ -249,6 +251,12 @@ uint32_t PeerImpl::runTimers(uint32_t now) {
         }
         earliest(wait, now, e.remaining > 0 ? e.nextSendMs : e.endMs);
         ++i;
+    }
+    if (acceptResting_) {
+        if (msSince(now, acceptRestUntilMs_) >= 0)
+            acceptResting_ = false;
+        else
+            earliest(wait, now, acceptRestUntilMs_);
     }
     if (connecting_) {
         if (msSince(now, connect_.deadlineMs) >= 0)
@@ -352,7 +360,7 @@ void PeerImpl::readLink(std::unique_lock<std::mutex>& lock, Link& link) {
 void PeerImpl::tickLogLimits() {
     for (plat::os::LogLimiter* limiter :
          {&refusedRequests_, &refusedAnswers_, &badHeaders_, &refusedFrames_, &refusedLinks_, &refusedJoins_,
-          &notFromHost_, &silentPlayers_, &unreachablePlayers_})
+          &notFromHost_, &silentPlayers_, &unreachablePlayers_, &crowdedLinks_})
         limiter->tick();
 }
 
@@ -362,9 +370,16 @@ void PeerImpl::acceptLinks() {
         socklen_t len = sizeof from;
         const int fd =
             accept4(listenFd_, reinterpret_cast<sockaddr*>(&from), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            // Out of descriptors: the waiting link stays in the backlog and the listening socket stays
+            // readable, so the loop leaves it alone a while instead of spinning on it.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                acceptRestUntilMs_ = nowMs() + kAcceptPauseMs, acceptResting_ = true;
+            return;
+        }
         const int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        closeOldestWaitingLink();
         auto link = std::make_unique<Link>();
         link->fd = fd;
         link->role = Link::kIncoming;
@@ -375,6 +390,24 @@ void PeerImpl::acceptLinks() {
         link->deadlineMs = now + settings_.connectTimeoutMs;
         links_.push_back(std::move(link));
     }
+}
+
+void PeerImpl::closeOldestWaitingLink() {
+    Link* oldest = nullptr;
+    int waiting = 0;
+    for (auto& l : links_) {
+        const bool incoming =
+            l->role == Link::kIncoming || l->role == Link::kJoinIn || l->role == Link::kMeshIn;
+        if (l->dead || !incoming || l->stage == Link::kEstablished) continue;
+        ++waiting;
+        if (oldest == nullptr) oldest = l.get();  // links_ keeps the order they came in
+    }
+    if (waiting < kMaxWaitingLinks || oldest == nullptr) return;
+    if (crowdedLinks_.allow())
+        logLine("nl8: a link from %s that had not finished its handshake closed: %d links wait",
+                Address::ipText(oldest->ipv4).c_str(), waiting);
+    oldest->dead = true;
+    oldest->deadReason = kDestroyNormal;
 }
 
 void PeerImpl::answerEnumerations() {

@@ -19,6 +19,11 @@ struct Settings {
     uint32_t keepAliveTimeoutMs = 10000;  // a link silent this long is lost (its player destroyed)
 };
 
+// Incoming links that have not finished their handshake, kept at most: a newer one closes the
+// oldest, so that links that never speak cannot take the process's descriptors or slow the loop that
+// polls every link.
+constexpr int kMaxWaitingLinks = 32;
+
 // The defaults, each replaced by its environment variable when that holds a valid value.
 Settings settingsFromEnvironment();
 

@@ -521,6 +521,40 @@ TEST(Nl8Session, StrangersAreRefusedAndTheSessionGoesOn) {
     EXPECT_TRUE(host.waitFor([](const std::vector<Event>& e) { return TestPeer::playersIn(e).size() == 2; }));
 }
 
+// Another machine opens link after link and never says a word: the host keeps only the few latest
+// of such links (each holds a descriptor of the host's process, of which a machine gives a program a
+// thousand or so, and a socket the poll loop visits every round), closing the oldest, and a player
+// who joins meanwhile gets in. The handshake's own time-out is long here, so it closes none of them.
+TEST(Nl8Session, LinksThatNeverSpeakHoldOnlyAFewOfTheHostsDescriptors) {
+    Settings patient = testSettings();
+    patient.connectTimeoutMs = 60000;
+    TestPeer host(patient);
+    ASSERT_EQ(host.host("Crowded", testGame()), kOk);
+    Event answer;
+    ASSERT_TRUE(host.find("Crowded", testGame(), &answer));
+    constexpr int kLinks = 300;
+    std::vector<RawSocket> mute;
+    for (int i = 0; i < kLinks; ++i) {
+        mute.emplace_back(SOCK_STREAM);
+        ASSERT_TRUE(mute.back().connectTo(answer.senderPort)) << "link " << i;
+    }
+    TestPeer joiner;
+    EXPECT_EQ(joiner.join("Crowded", testGame()), kOk);
+    EXPECT_TRUE(host.waitFor([](const std::vector<Event>& e) { return TestPeer::playersIn(e).size() == 2; }));
+    // The host closes all but its latest few waiting links: their other ends see the stream end.
+    auto stillOpen = [&] {
+        int open = 0;
+        for (RawSocket& s : mute) {
+            pollfd p{s.fd(), POLLIN, 0};
+            if (poll(&p, 1, 0) == 0) ++open;
+        }
+        return open;
+    };
+    const uint64_t deadline = plat::os::monotonicUs() + 20000000;
+    while (stillOpen() > kMaxWaitingLinks && plat::os::monotonicUs() < deadline) plat::os::sleepMs(20);
+    EXPECT_LE(stillOpen(), kMaxWaitingLinks);
+}
+
 TEST(Nl8Session, PeerInfoAndDescriptionReachEveryPlayer) {
     TestPeer a, b;
     a.setName("Anna");
