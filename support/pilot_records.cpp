@@ -217,14 +217,14 @@ int startRecordAgain(FmgInterface* fmg, const PilotList& list, const char* secti
         *record = *fresh;
         tellPlayer(PlayerNotice::kNotice,
                    std::string("the pilot file ") + path + " of " + displayName +
-                       " is missing: a new record was started in it, and the flights from now on are "
+                       " is not there: a new record was started in it, and the flights from now on are "
                        "recorded there",
-                   "the pilot file " + fileNameOf(path) + " is missing: a new record was started in it");
+                   "the pilot file " + fileNameOf(path) + " is not there: a new record was started in it");
     } else {
         tellPlayer(PlayerNotice::kNotice,
                    std::string("the pilot file ") + path + " of " + displayName +
-                       " is missing, and a new one could not be written: flights are not recorded",
-                   "the pilot file " + fileNameOf(path) + " is missing: flights are not recorded");
+                       " is not there, and a new one could not be written: flights are not recorded",
+                   "the pilot file " + fileNameOf(path) + " is not there: flights are not recorded");
     }
     modFree(fresh);
     return written;

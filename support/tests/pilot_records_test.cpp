@@ -134,13 +134,14 @@ TEST_F(PilotRecordsTest, AMissingFileStartsANewRecordUnderTheListedName) {
     EXPECT_EQ(record.totalScore, 0);
     EXPECT_EQ(dir.read("Pilots/Second.plt"), bytesOf(record));
     EXPECT_EQ(displayName("Pilot002"), "Bo Second");
-    EXPECT_EQ(loggedContaining("Notice: the pilot file Pilots\\Second.plt of Bo Second is missing: a new "
+    EXPECT_EQ(loggedContaining("Notice: the pilot file Pilots\\Second.plt of Bo Second is not there: a new "
                                "record was started in it"),
               1);
     EXPECT_EQ(std::count_if(mnu.calls.begin(), mnu.calls.end(),
                             [](const std::string& call) {
                                 return call.rfind("mnuMessageBox", 0) == 0 &&
-                                       call.find("The pilot file Second.plt is missing") != std::string::npos;
+                                       call.find("The pilot file Second.plt is not there") !=
+                                           std::string::npos;
                             }),
               1);
 

@@ -334,7 +334,7 @@ TEST(HostFrontpage, APilotWhoseFileIsGoneIsNamedInItsBoxAndGetsANewRecord) {
     Script script = toTheMainMenu();
     script.click(140, kColumnX, kPilotsY).to(150, 790, 590);
     ASSERT_EQ(runWalk(game, script.text(), 260, walk), 0);
-    EXPECT_EQ(logged(walk, "Notice: the pilot file Pilots\\Pilot001.plt of Robin Hale is missing: a new "
+    EXPECT_EQ(logged(walk, "Notice: the pilot file Pilots\\Pilot001.plt of Robin Hale is not there: a new "
                            "record was started in it"),
               1u);
     EXPECT_EQ(logged(walk, "creating the default pilot"), 0u);

@@ -188,11 +188,11 @@ TEST(HostSaves, EachCaseEndsWithItsCodeAndTellsThePlayer) {
          [](const fs::path& game) { fs::remove(game / "Pilots/Pilot001.plt"); },
          {"--flight", "--frames", "20"},
          0,
-         {"Airhost: the pilot file Pilots\\Pilot001.plt of Robin Hale is missing: a new record was started "
+         {"Airhost: the pilot file Pilots\\Pilot001.plt of Robin Hale is not there: a new record was started "
           "in "
           "it, and the flights from now on are recorded there"},
          {},
-         {},
+         {"the flight went on without"},
          [](const fs::path& game) {
              const std::string record = readFile(game / "Pilots/Pilot001.plt");
              ASSERT_EQ(record.size(), 23812u);

@@ -186,10 +186,11 @@ TEST_F(FrontpageTest, APilotWhoseFileIsGoneKeepsItsSectionAndStartsANewRecordInI
     EXPECT_EQ(record.statistics.flights, 0);
     ASSERT_TRUE(core.dir.exists("Pilots/Gone.plt"));
     EXPECT_FALSE(core.dir.exists("Pilots/Pilot001.plt")) << "only the current pilot's record is read";
-    EXPECT_TRUE(core.log.mentions("Notice: the pilot file Pilots\\Gone.plt of Cy van Moss is missing: a new "
-                                  "record was started in it"));
+    EXPECT_TRUE(
+        core.log.mentions("Notice: the pilot file Pilots\\Gone.plt of Cy van Moss is not there: a new "
+                          "record was started in it"));
     ASSERT_EQ(mnu.calls.size(), 1u);
-    EXPECT_NE(mnu.calls[0].find("The pilot file Gone.plt is missing: a new record was started in it"),
+    EXPECT_NE(mnu.calls[0].find("The pilot file Gone.plt is not there: a new record was started in it"),
               std::string::npos)
         << mnu.calls[0];
 
@@ -353,7 +354,9 @@ TEST_F(FrontpageTest, APilotListCutShortKeepsThePlayersPilotCurrent) {
         EXPECT_EQ(pilotSectionAtPosition(&list, 2), 2);
         EXPECT_EQ(core.log.mentions("Notice: the pilot list"), c.told);
         EXPECT_EQ(mnu.calls.size(), c.told ? 1u : 0u);
-        if (c.told) EXPECT_TRUE(core.log.mentions("; the current pilot is Cy Moss"));
+        if (c.told) {
+            EXPECT_TRUE(core.log.mentions("; the current pilot is Cy Moss"));
+        }
     }
 }
 
