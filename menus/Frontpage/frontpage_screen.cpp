@@ -296,7 +296,7 @@ int FrontpageScreen::repairPilotList() {
         dbgPrint("Frontpage: no pilot file found; creating the default pilot");
         pilotCreateDefault();
     }
-    if (!unreadable.empty() || !restored.empty() || !dropped.empty() || (madeDefault && !unlisted.empty())) {
+    if (!unreadable.empty() || !restored.empty() || !dropped.empty() || (found == 0 && !unlisted.empty())) {
         std::string droppedText;
         for (const ListedSection& listed : dropped)
             droppedText += (droppedText.empty() ? "" : ", ") + listed.lacks();

@@ -169,13 +169,16 @@ TEST_F(FrontpageTest, APilotWhoseFileIsGoneKeepsItsSectionAndStartsANewRecordInI
                    "[CurrentPilot]\r\nPilotID=3\r\n"
                    "[Pilot001]\r\nDisplayName=Ann Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n"
                    "[Pilot002]\r\nDisplayName=Cy van Moss\r\nFilename=Gone.plt\r\nPilotID=3\r\n");
+    core.dir.write("Pilots/Pilot009.plt", std::string(100, '\0'));  // cut short: not listed, but told
     const std::string before = pilotList();
     screen.mmg = mmg;
     EXPECT_EQ(screen.repairPilotList(), 0);
     EXPECT_EQ(pilotList(), before) << "the list stays as it was";
     EXPECT_FALSE(core.dir.exists("Pilots/Pilot003.plt")) << "no default pilot";
     EXPECT_FALSE(core.log.contains("creating the default pilot"));
-    EXPECT_TRUE(mnu.calls.empty());
+    EXPECT_TRUE(core.log.mentions("pilot files that could not be read: Pilot009.plt (it is cut short"));
+    EXPECT_FALSE(core.log.mentions("a new pilot was made"));
+    mnu.calls.clear();
 
     PilotProfile record{};
     std::strcpy(record.callsign, "stale");
