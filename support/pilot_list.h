@@ -51,6 +51,10 @@ enum class PilotFileState {
 // the game never writes (pilotProfileCheck); *why, when given, then says what is wrong with it.
 PilotFileState pilotFileState(FmgInterface* fmg, const char* path, int64_t* size, std::string* why = nullptr);
 
+// When the file at the path (as the file manager names it) was last written, in seconds since 1970;
+// 0 when it is not there.
+int64_t pilotFileWrittenAt(FmgInterface* fmg, const char* path);
+
 // Writes the record to the path through a file beside it ("<path>.new") that is renamed over it, so
 // a failed write keeps the old file. A damaged file is refused. Either failure is told to the player
 // (support/player_notice.h). 1 when written.

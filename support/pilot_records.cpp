@@ -14,6 +14,7 @@
 #include "support/paths.h"
 #include "support/pilot_list.h"
 #include "support/pilot_profile.h"
+#include "support/pilot_roster.h"
 #include "support/player_notice.h"
 #include "support/strings.h"
 
@@ -196,6 +197,41 @@ int pilotFindCurrentSection(IniFile* list, char* out, int size) {
     return 0;
 }
 
+namespace {
+
+// The current pilot's file is gone (deleted, or lost on a move): the pilot keeps the list's section,
+// and a new record under the name the list shows is written to the file its Filename names, so that
+// the flights from now on are recorded. The player is told as of a damaged file (a notice and a box
+// naming the file). A section without a name is no pilot and gets none. 1 when the new record was
+// written (and is the caller's).
+int startRecordAgain(FmgInterface* fmg, const PilotList& list, const char* section, const char* path,
+                     PilotProfile* record) {
+    char displayName[2 * kPilotTextSize] = {};
+    list.ini()->iniGetString(section, "DisplayName", "", displayName, sizeof displayName);
+    if (displayName[0] == 0) return 0;
+    auto* fresh = static_cast<PilotProfile*>(modAlloc(sizeof(PilotProfile)));
+    if (fresh == nullptr) return 0;
+    pilotNewRecord(displayName, *fresh);
+    const int written = pilotWriteFile(fmg, path, *fresh);
+    if (written) {
+        *record = *fresh;
+        tellPlayer(PlayerNotice::kNotice,
+                   std::string("the pilot file ") + path + " of " + displayName +
+                       " is not there: a new record was started in it, and the flights from now on are "
+                       "recorded there",
+                   "the pilot file " + fileNameOf(path) + " is not there: a new record was started in it");
+    } else {
+        tellPlayer(PlayerNotice::kNotice,
+                   std::string("the pilot file ") + path + " of " + displayName +
+                       " is not there, and a new one could not be written: flights are not recorded",
+                   "the pilot file " + fileNameOf(path) + " is not there: flights are not recorded");
+    }
+    modFree(fresh);
+    return written;
+}
+
+}  // namespace
+
 int pilotLoadCurrent(PilotProfile* record) {
     FmgInterface* fmg = moduleGlobals().fmg;
     ScopedInterface<MmgInterface> mmg("MMG");
@@ -212,7 +248,7 @@ int pilotLoadCurrent(PilotProfile* record) {
     int64_t size = 0;
     std::string why;
     switch (pilotFileState(fmg, path, &size, &why)) {
-    case PilotFileState::kMissing: return 0;
+    case PilotFileState::kMissing: return startRecordAgain(fmg, list, section, path, record);
     case PilotFileState::kDamaged:
         dbgPrint("...pilot file %s is damaged (%lld bytes): %s, pilot record not read!", path,
                  static_cast<long long>(size),
@@ -242,6 +278,13 @@ int pilotLoadCurrent(PilotProfile* record) {
     modFree(bytes);
     fmg->fmgCloseFile(file);
     return result;
+}
+
+int64_t pilotFileWrittenAt(FmgInterface* fmg, const char* path) {
+    char local[kPilotPathSize];
+    plat::os::FileStatus status;
+    if (fmg == nullptr || !localPath(fmg, path, local) || !plat::os::fileStat(local, status)) return 0;
+    return status.modifiedTime;
 }
 
 int pilotCurrentFileDamaged(char* path) {

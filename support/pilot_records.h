@@ -11,7 +11,10 @@ struct PilotProfile;
 int pilotFindCurrentSection(IniFile* list, char* out, int size);
 
 // Reads the current pilot's file (the first pilot section's when none is current) into the record.
-// The record changes only when the whole record was read: 1; 0 otherwise (logged).
+// The record changes only when the whole record was read: 1; 0 otherwise (logged). A damaged file is
+// told to the player and kept; a missing one is told and made anew: a new record under the name the
+// list shows (pilotNewRecord) is written to it and read (1), so that the flights from then on are
+// recorded under the pilot's section.
 int pilotLoadCurrent(PilotProfile* record);
 
 // The current pilot's file when it is there but damaged (cut short, or holding what the game never

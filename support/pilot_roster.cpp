@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "support/checked_format.h"
 #include "support/ini_file.h"
@@ -188,6 +189,27 @@ int pilotCreate(const char* lastName, const char* firstName, const char* callsig
     const int created = createPilot(list, txt.get(), fmg, *profile, lastName, firstName, callsign);
     modFree(profile);
     return created;
+}
+
+void pilotNewRecord(const char* displayName, PilotProfile& record) {
+    record = PilotProfile{};
+    ScopedInterface<TxtInterface> txt("TXT");
+    const std::string name = displayName != nullptr ? displayName : "";
+    // The names split at the last blank whose two sides join to the name again, as the list shows it.
+    bool joined = false;
+    for (size_t at = name.rfind(' '); at != std::string::npos && !joined;
+         at = at == 0 ? std::string::npos : name.rfind(' ', at - 1)) {
+        fieldText(name.substr(0, at).c_str(), record.firstName);
+        fieldText(name.substr(at + 1).c_str(), record.lastName);
+        char again[2 * kPilotTextSize];
+        pilotDisplayName(txt.get(), record, again, sizeof again);
+        joined = name == again;
+    }
+    if (!joined) {
+        fieldText("", record.firstName);
+        fieldText(name.c_str(), record.lastName);
+    }
+    pilotOption("Service", record.service, sizeof record.service);
 }
 
 int pilotCreateDefault() {

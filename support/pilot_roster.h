@@ -13,6 +13,7 @@
 
 class IniFile;
 class MenuList;
+struct PilotProfile;
 
 // The PilotID of section "Pilot%03d" n of the pilot list; -1 when the section (or the list) is missing.
 int32_t pilotGetIdOfSection(int32_t n);
@@ -28,6 +29,10 @@ int32_t pilotSectionAtPosition(IniFile* list, int32_t position);
 // written first; when the list cannot be written the new file is removed again, so the folder and
 // the list stay as they were. Texts are cut to 63 characters. 1 when added.
 int pilotCreate(const char* lastName, const char* firstName, const char* callsign);
+// A new record for a pilot the list shows as displayName (whose file is gone): the first and last
+// names that join to it again (split at the last blank that does; else all of it the last name), and
+// [Pilot] Service of the options; everything else zero, as a new pilot's.
+void pilotNewRecord(const char* displayName, PilotProfile& record);
 // pilotCreate with [Pilot] LastName, FirstName and Callsign of the options (default "").
 int pilotCreateDefault();
 // Clears the LIST and fills it: the new-pilot entry (text 32 of "MenuText.str"), then the pilots;

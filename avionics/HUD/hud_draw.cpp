@@ -161,7 +161,6 @@ void HudSystem::hudDrawOverlay() {
 
 float HudSystem::statusLines(float y) {
     HudServices& s = hudServices();
-    GfxInterface* gfx = s.gfx;
     auto line = [&](const char* text) {
         if (text == nullptr) return;  // a missing text: no line
         drawTextRel(text, 0.5f, y, kTextAlignCenter);

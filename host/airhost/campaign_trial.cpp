@@ -193,9 +193,9 @@ int runCampaign(ImInterface* im, CpeInterface* cpe, MsnInterface* msn, const Hos
         cpe->cmpSetCampaignName(saveName.c_str());
         CampaignStartRecord header{};
         cpe->cmpReadSaveHeader(options.campaignLoad.c_str(), &header);
-        std::printf("Airhost: the campaign %s is loaded (%04d-%02d-%02d, %d missions)\n",
+        std::printf("Airhost: the campaign %s is loaded (%04d-%02d-%02d, %d mission%s)\n",
                     options.campaignLoad.c_str(), header.date.year, header.date.month, header.date.day,
-                    header.missionsFlown);
+                    header.missionsFlown, header.missionsFlown == 1 ? "" : "s");
     } else {
         if (startCampaign(cpe, msn, options) != 0) return 1;
         if (saveName.empty()) saveName = options.campaign;

@@ -904,7 +904,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     if (run.screenshotsTried > run.screenshotsWritten)
         shots +=
             "; " + std::to_string(run.screenshotsTried - run.screenshotsWritten) + " could not be written";
-    std::printf("Airhost: %lld frames ran; %s\n", frames, shots.c_str());
+    std::printf("Airhost: %lld frame%s ran; %s\n", frames, frames == 1 ? "" : "s", shots.c_str());
     // A file of the player's that could not be saved was named on standard error when it happened.
     if (exitCode == 0 && notes.saveFailed()) exitCode = kExitNotSaved;
     return exitCode;

@@ -90,11 +90,13 @@ std::string faultText(const IniReadFaults& faults) {
 
 namespace {
 
-// A pilot the list keeps: its file's name in the pilot folder, its DisplayName and PilotID.
+// A pilot the list keeps: its file's name in the pilot folder, its DisplayName and PilotID, and when
+// its file was last written (0 without one).
 struct KeptPilot {
     std::string fileName;
     std::string displayName;
     int32_t id = -1;
+    int64_t written = 0;
 };
 
 // A section of the pilot list as it was read.
@@ -133,10 +135,11 @@ bool sameFile(const std::string& a, const std::string& b) { return strEqual(a.c_
 
 // The current pilot after a repair: the list's own when a pilot of the new list with a file holds its
 // id (a pilot taken again from its file gets the id it had when the list gave its pilots their ids in
-// order); else the pilot taken again under the name of the section that held the id; else the first
-// pilot taken again.
+// order); else the pilot taken again under the name of the section that held the id. Where the id is
+// lost (a list cut down to its [CurrentPilot] line), the pilot whose file was written last: the one
+// the player flew last, not the first of the folder.
 int32_t currentAfterRepair(int32_t current, const std::vector<ListedSection>& sections,
-                           const std::vector<KeptPilot>& restored) {
+                           const std::vector<KeptPilot>& kept, const std::vector<KeptPilot>& restored) {
     for (const ListedSection& listed : sections)
         if (listed.fileExists && listed.pilot.id == current) return current;
     for (const KeptPilot& pilot : restored)
@@ -146,7 +149,11 @@ int32_t currentAfterRepair(int32_t current, const std::vector<ListedSection>& se
         for (const KeptPilot& pilot : restored)
             if (pilot.displayName == listed.pilot.displayName) return pilot.id;
     }
-    return restored.empty() ? current : restored.front().id;
+    const KeptPilot* latest = nullptr;
+    for (const std::vector<KeptPilot>* pilots : {&kept, &restored})
+        for (const KeptPilot& pilot : *pilots)
+            if (pilot.written > 0 && (latest == nullptr || pilot.written > latest->written)) latest = &pilot;
+    return latest != nullptr ? latest->id : current;
 }
 
 }  // namespace
@@ -164,6 +171,7 @@ int FrontpageScreen::repairPilotList() {
     std::vector<ListedSection> dropped;  // sections left out: they named no pilot file and lacked a key
     std::string notRestored;             // pilot files that could not be read for that
     std::string currentName;             // the current pilot's DisplayName after a repair
+    int withoutFile = 0;                 // whole pilots the list keeps whose files are gone
     {
         PilotList list(mmg);
         IniFile* ini = list.ini();
@@ -197,6 +205,7 @@ int FrontpageScreen::repairPilotList() {
                 listed.fileExists = path[0] != 0 && fileExists(path, 0);
                 if (listed.fileExists) {
                     ++found;
+                    listed.pilot.written = pilotFileWrittenAt(fmg, path);
                     named.push_back(listed.fileName);
                     if (!ini->iniKeyExists(section, "PilotID")) {
                         ini->iniSetInt(section, "PilotID", nextId++);
@@ -208,6 +217,9 @@ int FrontpageScreen::repairPilotList() {
                 listed.hasId = id[0] != 0;
                 listed.pilot.id = ini->iniGetInt(section, "PilotID", -1);
                 if (listed.incomplete()) dropped.push_back(listed);
+                // A whole pilot whose file is gone stays listed: a new record is started in its file
+                // when it is next read (pilotLoadCurrent).
+                if (!listed.incomplete() && !listed.fileExists) ++withoutFile;
                 sections.push_back(listed);
             }
             // The pilot files the list does not name are listed again, each under the name its record
@@ -224,7 +236,7 @@ int FrontpageScreen::repairPilotList() {
                 if (record != nullptr && fmg != nullptr && pilotReadFile(fmg, path, *record, &why)) {
                     char displayName[2 * kPilotTextSize];
                     pilotDisplayName(txt.get(), *record, displayName, sizeof displayName);
-                    restored.push_back(KeptPilot{file, displayName, 0});
+                    restored.push_back(KeptPilot{file, displayName, 0, pilotFileWrittenAt(fmg, path)});
                 } else {
                     notRestored += (notRestored.empty() ? "" : ", ") + file + " (" +
                                    (why.empty() ? std::string("it cannot be read") : why) + ")";
@@ -243,6 +255,7 @@ int FrontpageScreen::repairPilotList() {
                 if (!unreadable.empty()) {
                     ini->iniClear();
                     number = 0;
+                    withoutFile = 0;
                 } else if (!dropped.empty()) {
                     for (const ListedSection& listed : sections)
                         ini->iniRemoveSection(listed.section.c_str());
@@ -254,7 +267,7 @@ int FrontpageScreen::repairPilotList() {
                     pilot.id = nextId++;
                     appendPilot(ini, ++number, pilot);
                 }
-                const int32_t now = currentAfterRepair(current, sections, restored);
+                const int32_t now = currentAfterRepair(current, sections, kept, restored);
                 ini->iniSetInt("CurrentPilot", "PilotID", now);
                 for (const std::vector<KeptPilot>* pilots : {&kept, &restored})
                     for (const KeptPilot& pilot : *pilots)
@@ -276,7 +289,10 @@ int FrontpageScreen::repairPilotList() {
         if (!listed) unlisted += (unlisted.empty() ? "" : ", ") + file;
     }
     const bool noneNamed = found == static_cast<int>(restored.size());  // no section named a pilot file
-    if (found == 0) {
+    // The default pilot is made for a list without pilots: one whose pilots' files are all gone keeps
+    // them, each to start a new record in its own file.
+    const bool madeDefault = found == 0 && withoutFile == 0;
+    if (madeDefault) {
         dbgPrint("Frontpage: no pilot file found; creating the default pilot");
         pilotCreateDefault();
     }
@@ -315,7 +331,7 @@ int FrontpageScreen::repairPilotList() {
         if (!dropped.empty() && (!unreadable.empty() || noneNamed))
             text += "; the sections that are no pilots are left out: " + droppedText;
         if (!currentName.empty()) text += "; the current pilot is " + currentName;
-        if (found == 0) {
+        if (madeDefault) {
             text += "; a new pilot was made";
             did("a new pilot was made");
         }

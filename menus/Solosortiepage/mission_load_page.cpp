@@ -68,6 +68,18 @@ std::string missionFileFault(const char* folder, const std::string& name) {
     return {};
 }
 
+// A key of the [MissionHeader] of a mission file of the folder as the file writes it (the mission
+// reader gives the aircraft type and theatre in capitals); the reader's text when the file gives none.
+std::string missionHeaderText(const char* folder, const std::string& name, const char* key,
+                              const char* read) {
+    char path[260];
+    pathMakeFileName(folder, name.c_str(), "MSN", path, sizeof path);
+    IniFile file(path, 0, 0, kIniReadReserve);
+    char text[260] = {};
+    file.iniGetString("MissionHeader", key, "", text, sizeof text);
+    return text[0] != 0 ? text : read;
+}
+
 }  // namespace
 
 void MissionLoadPage::setAcceptEnabled(int flag) {
@@ -106,8 +118,10 @@ void MissionLoadPage::Attach(MnuInterface* menus, int itemId) {
             dbgPrint("Solosortiepage: %s names an aircraft type or theatre that is not installed; not listed",
                      name.c_str());
             // Said as an unreadable file is: the player sees why a mission of the folder is missing.
-            const std::string type = "its aircraft type " + std::string(read.aircraftTypeName);
-            const std::string map = "its theatre " + std::string(read.mapName);
+            const std::string type =
+                "its aircraft type " + missionHeaderText(folder, name, "AircraftType", read.aircraftTypeName);
+            const std::string map =
+                "its theatre " + missionHeaderText(folder, name, "MissionMap", read.mapName);
             broken.push_back(name + " (" +
                              (!knownType && !knownMap ? type + " and " + map + " are"
                               : !knownType            ? type + " is"

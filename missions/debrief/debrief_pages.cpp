@@ -205,7 +205,10 @@ void DebriefScreen::debriefEventPageCreate() {
         };
         auto typeName = [&](char* buffer, int32_t id) {
             start(buffer);
-            msn->msnGetObjectTypeName(id, buffer, kDebriefNameSize);
+            // A missile a decoy drew away hits the decoy: named as one (text 19), not as a name not found.
+            if (!msn->msnGetObjectTypeName(id, buffer, kDebriefNameSize) && services().sources != nullptr &&
+                services().sources->objectIsDecoy(id) && text(kEventTextFile, 19) != nullptr)
+                strCopy(buffer, text(kEventTextFile, 19), kDebriefNameSize);
             return buffer;
         };
         auto targetName = [&](char* buffer, int32_t id) {
@@ -230,6 +233,10 @@ void DebriefScreen::debriefEventPageCreate() {
             if (!actor)
                 formatChecked(out, size, text(kEventTextFile, 6), "sss", typeName(a, event.object), weapon,
                               shortName(b, event.other));
+            else if (event.count == 1 && text(kEventTextFile, event.other == -1 ? 18 : 17) != nullptr)
+                // One round said in the singular (texts 17 and 18; without them the count is shown).
+                formatChecked(out, size, text(kEventTextFile, event.other == -1 ? 18 : 17), "sss",
+                              shortName(a, event.object), weapon, typeName(b, event.other));
             else if (event.other == -1)
                 formatChecked(out, size, text(kEventTextFile, 5), "sds", shortName(a, event.object),
                               event.count, weapon);

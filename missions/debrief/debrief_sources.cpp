@@ -9,6 +9,8 @@
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/gun_types.h"
 #include "support/interfaces/mmg.h"
+#include "support/interfaces/obj.h"
+#include "support/interfaces/object_handle.h"
 #include "support/interfaces/weapon_types.h"
 #include "support/pilot_records.h"
 
@@ -67,6 +69,12 @@ public:
         out[0] = 0;
         MissionControlBase* control = missionModule().current;
         if (control != nullptr && control->mmg != nullptr) control->mmg->mmgGetPilotDirectory(out, size);
+    }
+    int objectIsDecoy(int32_t object) override {
+        MissionControlBase* control = missionModule().current;
+        if (object == kNoObject || control == nullptr || control->obj == nullptr) return 0;
+        const int32_t group = control->obj->objFindObjectGroup("CounterMeasureGroup");
+        return group >= 0 && objectHandleGroup(object) == group ? 1 : 0;
     }
 };
 

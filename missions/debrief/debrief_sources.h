@@ -30,6 +30,9 @@ public:
     virtual void restoreTargetModel() = 0;
     // The mission manager's pilot folder (empty when unknown).
     virtual void pilotDirectory(char* out, int32_t size) = 0;
+    // Whether the object is one of the decoys aircraft drop (a flare or chaff: the objects of
+    // "CounterMeasureGroup"), which a missile it decoyed hits in place of its target.
+    virtual int objectIsDecoy(int32_t object) = 0;
 };
 
 // The sources of the mission-control core of the running module (its type lists, nation records,

@@ -170,15 +170,28 @@ void pushPress(std::vector<ScriptEvent>& out, uint32_t frame, int32_t kind, int3
     if (action == 2) out.push_back(rawEvent(frame + 1, kind, device, code, 0));
 }
 
-// For an unknown key name, the names it may have meant: those that begin with it ("UP": UPARROW),
-// else those that hold it ("ARROW"); at most four; empty when there are none.
+// Names keyboards print that the script calls otherwise: the key a player means by them comes first
+// in the hint ("ENTER" is the main keyboard's RETURN before it is the keypad's NUMPADENTER).
+struct OtherKeyName {
+    const char* printed;
+    const char* name;
+};
+constexpr OtherKeyName kOtherKeyNames[] = {
+    {"ENTER", "RETURN"}, {"CTRL", "LCONTROL"}, {"CTRL", "RCONTROL"}, {"PAGEUP", "PGUP"}, {"PAGEDOWN", "PGDN"},
+};
+
+// For an unknown key name, the names it may have meant: the script's name of a key a keyboard prints
+// otherwise ("ENTER": RETURN), then those that begin with it ("UP": UPARROW), else those that hold
+// it ("ARROW"); at most four; empty when there are none.
 std::string keyNameHint(const std::string& key) {
     auto upper = [](std::string text) {
         for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return text;
     };
     const std::string wanted = upper(key);
-    std::vector<std::string> starting, holding;
+    std::vector<std::string> other, starting, holding;
+    for (const OtherKeyName& k : kOtherKeyNames)
+        if (wanted == k.printed) other.push_back(k.name);
     for (const KeyCodeName& k : kKeyCodeNames) {
         const std::string name = k.name;
         if (name.size() <= wanted.size()) continue;
@@ -187,7 +200,8 @@ std::string keyNameHint(const std::string& key) {
         else if (wanted.size() >= 2 && name.find(wanted) != std::string::npos)
             holding.push_back(name);
     }
-    const std::vector<std::string>& names = starting.empty() ? holding : starting;
+    std::vector<std::string> names = other;
+    for (const std::string& name : starting.empty() ? holding : starting) names.push_back(name);
     if (names.empty()) return {};
     std::string hint = " (did you mean ";
     for (size_t i = 0; i < names.size() && i < 4; ++i) hint += (i == 0 ? "" : ", ") + names[i];

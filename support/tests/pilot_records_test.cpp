@@ -2,6 +2,7 @@
 // manager (pilot list and folder) and text manager (the joined display name).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -110,17 +111,44 @@ TEST_F(PilotRecordsTest, WithoutACurrentPilotSaveWritesNothingAndLoadReadsTheFir
     EXPECT_FALSE(dir.exists("Pilots/.new"));
 }
 
-TEST_F(PilotRecordsTest, AShortOrMissingFileLeavesTheRecordAsItWas) {
+TEST_F(PilotRecordsTest, AShortFileLeavesTheRecordAsItWas) {
     dir.write("Pilots/Pilots.ini", pilotList(1));
     const PilotProfile mine = makeProfile("Kept", "Record", 5);
     PilotProfile record = mine;
-    EXPECT_EQ(loadPilot(record), 0) << "no file";
-    EXPECT_EQ(bytesOf(record), bytesOf(mine));
-
     dir.write("Pilots/Pilot001.plt", bytesOf(makeProfile("Cut", "Short", 9)).substr(0, 5000));
     EXPECT_EQ(loadPilot(record), 0);
     EXPECT_EQ(bytesOf(record), bytesOf(mine));
     EXPECT_EQ(loggedContaining("is too short, pilot record not read"), 1);
+}
+
+// The current pilot's file gone: a new record under the name the list shows is written to the file the
+// section names and read, and the player is told which file (a notice and a box), as of a damaged
+// file. A section without a name is no pilot: nothing is written for it.
+TEST_F(PilotRecordsTest, AMissingFileStartsANewRecordUnderTheListedName) {
+    registerMnu();
+    dir.write("Pilots/Pilots.ini", pilotList(7));
+    PilotProfile record = makeProfile("Kept", "Record", 5);
+    ASSERT_EQ(loadPilot(record), 1);
+    EXPECT_STREQ(record.firstName, "Bo");
+    EXPECT_STREQ(record.lastName, "Second");
+    EXPECT_EQ(record.totalScore, 0);
+    EXPECT_EQ(dir.read("Pilots/Second.plt"), bytesOf(record));
+    EXPECT_EQ(displayName("Pilot002"), "Bo Second");
+    EXPECT_EQ(loggedContaining("Notice: the pilot file Pilots\\Second.plt of Bo Second is not there: a new "
+                               "record was started in it"),
+              1);
+    EXPECT_EQ(std::count_if(mnu.calls.begin(), mnu.calls.end(),
+                            [](const std::string& call) {
+                                return call.rfind("mnuMessageBox", 0) == 0 &&
+                                       call.find("The pilot file Second.plt is not there") !=
+                                           std::string::npos;
+                            }),
+              1);
+
+    dir.write("Pilots/Pilots.ini",
+              "[CurrentPilot]\r\nPilotID=3\r\n[Pilot001]\r\nFilename=Nameless\r\nPilotID=3\r\n");
+    EXPECT_EQ(loadPilot(record), 0);
+    EXPECT_FALSE(dir.exists("Pilots/Nameless.plt"));
 }
 
 TEST_F(PilotRecordsTest, AFailedWriteKeepsTheOldFileAndDisplayName) {

@@ -28,7 +28,7 @@ for day in 1 2 3; do
     echo "day $day exit $code"
     [ $code = 0 ] || { echo "the campaign days went wrong"; exit 1; }
     if [ $day != 1 ]; then
-        grep -q "^Airhost: the campaign D is loaded (.*, $flown missions)" "$work/day$day.txt" &&
+        grep -q "^Airhost: the campaign D is loaded (.*, $flown missions\{0,1\})" "$work/day$day.txt" &&
             echo "day $day loads the $flown missions flown before" || { echo "day $day load wrong"; bad=1; }
     fi
     grep -q "Airhost: the flight ends after $seconds seconds" "$work/day$day.log" &&

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/airhost/host_program.h"
@@ -261,6 +262,19 @@ TEST(HostFailures, AFullDiskIsSaidAndCounted) {
             EXPECT_EQ(countOf(run.errors, "Airhost: "), 1) << "said once: " << run.errors;
         }
         EXPECT_FALSE(fs::exists(wav));
+    }
+}
+
+// The closing line counts the frames that ran, a single one in the singular.
+TEST(HostFailures, TheClosingLineSaysOneFrameInTheSingular) {
+    testkit::TempDir dir;
+    makeGame(dir, {});
+    for (const auto& [frames, closing] :
+         {std::pair<int, const char*>{1, "Airhost: 1 frame ran; no screenshots\n"},
+          std::pair<int, const char*>{2, "Airhost: 2 frames ran; no screenshots\n"}}) {
+        const GameRun run = runGame(dir.path(), false, frames);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_NE(run.output.find(closing), std::string::npos) << run.output;
     }
 }
 

@@ -4,8 +4,8 @@
 // through the new-pilot popup, a pilot folder without pilot files repaired, the pilot record's
 // callsign, photo and pages, and a new campaign started on the campaign screen, through the base
 // screen and the hangar to its flight; a pilot list cut short, a damaged pilot file's box over the
-// pilot record (in the pictures of its fade-in too), and a notice of a flight shown when the menus are
-// back.
+// pilot record (in the pictures of its fade-in too), a pilot file gone named in its box and started
+// anew, and a notice of a flight shown when the menus are back.
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -69,12 +69,9 @@ struct FirstSaid {
 TEST(HostFrontpage, TheMainMenuShowsItsModesAndQuitEndsTheGame) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
-    // A pilot folder without pilot files: the main menu makes the default pilot.
+    // A pilot folder without pilot files, its list without pilots: the main menu makes the default pilot.
     fs::remove(game.file("Pilots/Pilot001.plt"));
-    {
-        std::ofstream(game.file("Pilots/Pilots.ini"), std::ios::binary)
-            << "[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n";
-    }
+    { std::ofstream(game.file("Pilots/Pilots.ini"), std::ios::binary) << "[CurrentPilot]\r\n"; }
     Walk walk;
     walk.wanted = {120};
     Script script = toTheMainMenu();
@@ -84,9 +81,9 @@ TEST(HostFrontpage, TheMainMenuShowsItsModesAndQuitEndsTheGame) {
     EXPECT_EQ(logged(walk, "Quickfight MissionControl DLL Initialized..."), 1u) << "loaded on opening";
     EXPECT_EQ(logged(walk, "Frontpage: no pilot file found; creating the default pilot"), 1u);
     const std::string pilots = fileText(game.file("Pilots/Pilots.ini"));
-    EXPECT_NE(pilots.find("[Pilot002]"), std::string::npos);
+    EXPECT_NE(pilots.find("[Pilot001]"), std::string::npos);
     EXPECT_NE(pilots.find("PilotID=1"), std::string::npos);
-    EXPECT_TRUE(fs::exists(game.file("Pilots/Pilot002.plt")));
+    EXPECT_TRUE(fs::exists(game.file("Pilots/Pilot001.plt")));
     ASSERT_EQ(walk.pictures[0].width, 800);
     testkit::expectGoldenPicture(walk.pictures[0], std::string(GOLDEN_DIR) + "/main_menu.bmp",
                                  std::getenv("AIRHOST_GOLDEN_DUMP"));
@@ -323,6 +320,35 @@ TEST(HostFrontpage, ADamagedPilotFileIsNamedInItsBoxOverThePilotRecord) {
     EXPECT_GT(bright(150, 284, 650, 306), 100) << "the box's line";
     EXPECT_EQ(bright(150, 228, 650, 282), 0) << "nothing drawn over the box above its line";
     EXPECT_EQ(fileText(game.file("Pilots/Pilot001.plt")), whole.substr(0, 1000)) << "the file is kept";
+}
+
+// The pilot's file gone (the sample pilot's, the list's only one): the main menu keeps the pilot (no
+// default pilot made beside it), and the pilot record, which reads it, starts a new record in that file
+// under the pilot's own section and names the file in its box over the screen.
+TEST(HostFrontpage, APilotWhoseFileIsGoneIsNamedInItsBoxAndGetsANewRecord) {
+    testkit::TempDir game;
+    sampleGameWithOwnOptions(game);
+    fs::remove(game.file("Pilots/Pilot001.plt"));
+    Walk walk;
+    walk.wanted = {230};
+    Script script = toTheMainMenu();
+    script.click(140, kColumnX, kPilotsY).to(150, 790, 590);
+    ASSERT_EQ(runWalk(game, script.text(), 260, walk), 0);
+    EXPECT_EQ(logged(walk, "Notice: the pilot file Pilots\\Pilot001.plt of Robin Hale is not there: a new "
+                           "record was started in it"),
+              1u);
+    EXPECT_EQ(logged(walk, "creating the default pilot"), 0u);
+    EXPECT_EQ(logged(walk, "Logbookpage: the current pilot's record cannot be read"), 0u);
+    const std::string list = fileText(game.file("Pilots/Pilots.ini"));
+    EXPECT_NE(list.find("[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\nPilotID=1"),
+              std::string::npos)
+        << list;
+    EXPECT_EQ(list.find("[Pilot002]"), std::string::npos) << list;
+    const PilotProfile record = menuwalk::firstPilot(game);
+    EXPECT_STREQ(record.firstName, "Robin");
+    EXPECT_STREQ(record.lastName, "Hale");
+    ASSERT_EQ(walk.pictures[0].width, 800);
+    EXPECT_GT(boxLine(walk.pictures[0]), 200) << "the box's line over the pilot record";
 }
 
 // The pilot list as the game writes it once the player made a pilot beside the sample one, cut short

@@ -89,7 +89,7 @@ TEST(HostPlayerWords, AMissionOrAFlightsFileThatCannotBeReadIsNamed) {
          "Bad",
          1,
          {"Airhost: the flight could not be loaded:",
-          "the mission file Bad.MSN: its map NOWHERE (MissionMap of [MissionHeader]) cannot be found in the "
+          "the mission file Bad.MSN: its map Nowhere (MissionMap of [MissionHeader]) cannot be found in the "
           "terrain list"}},
         {"the player's aircraft data",
          without({"Models/Swift/SwiftData.ini"}),

@@ -1,9 +1,12 @@
 // The player's own files on the command line: saves that fail on a full disk (a small memory file
-// system), damaged pilot files and a campaign that ends while advanced. Each case runs the host in
-// this process on a copy of the sample game (links, but for the pilot folder and the option file,
-// which runs write) with its exit code and the words the player reads.
+// system), damaged or lost pilot files, a pilot list that lost its current pilot and a campaign that
+// ends while advanced. Each case runs the host in this process on a copy of the sample game (links,
+// but for the pilot folder and the option file, which runs write) with its exit code and the words
+// the player reads.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,6 +18,7 @@
 #include "host/airhost/command_line.h"
 #include "host/airhost/host_program.h"
 #include "host/airhost/tests/captured_output.h"
+#include "support/pilot_profile.h"
 #include "testing/game_copy.h"
 #include "testing/noise_bytes.h"
 #include "testing/small_tmpfs.h"
@@ -178,6 +182,70 @@ TEST(HostSaves, EachCaseEndsWithItsCodeAndTellsThePlayer) {
          {},
          [](const fs::path& game) {
              EXPECT_TRUE(readFile(game / "Pilots/Pilot001.plt") == testkit::noiseBytes(23812, 2024));
+         }},
+        {"the pilot's file gone, then a flight",
+         0,
+         [](const fs::path& game) { fs::remove(game / "Pilots/Pilot001.plt"); },
+         {"--flight", "--frames", "20"},
+         0,
+         {"Airhost: the pilot file Pilots\\Pilot001.plt of Robin Hale is not there: a new record was started "
+          "in "
+          "it, and the flights from now on are recorded there"},
+         {},
+         {"the flight went on without"},
+         [](const fs::path& game) {
+             const std::string record = readFile(game / "Pilots/Pilot001.plt");
+             ASSERT_EQ(record.size(), 23812u);
+             PilotProfile pilot{};
+             pilotProfileDecode(reinterpret_cast<const uint8_t*>(record.data()), pilot);
+             EXPECT_STREQ(pilot.firstName, "Robin");
+             EXPECT_STREQ(pilot.lastName, "Hale");
+             EXPECT_EQ(pilot.statistics.flights, 1) << "the flight is recorded in the new record";
+             EXPECT_NE(
+                 readFile(game / "Pilots/Pilots.ini")
+                     .find("[Pilot001]\r\nDisplayName=Robin Hale\r\nFilename=Pilot001.plt\r\nPilotID=1"),
+                 std::string::npos)
+                 << "under the same section";
+         }},
+        {"the pilot's file gone, in the menus",
+         0,
+         [](const fs::path& game) {
+             fs::remove(game / "Pilots/Pilot001.plt");
+             writeFile(game / "Menus.txt", kToTheMainMenu);
+         },
+         {"--frames", "60", "--input", "{game}/Menus.txt"},
+         0,
+         {},
+         {},
+         {"the pilot list"},
+         [](const fs::path& game) {
+             EXPECT_FALSE(fs::exists(game / "Pilots/Pilot002.plt")) << "no default pilot beside the player's";
+             EXPECT_EQ(readFile(game / "Pilots/Pilots.ini").find("[Pilot002]"), std::string::npos);
+         }},
+        {"a pilot list cut down to its [CurrentPilot] line, the player's pilot flown last",
+         0,
+         [](const fs::path& game) {
+             PilotProfile pilot{};
+             std::strcpy(pilot.lastName, "Moss");
+             std::strcpy(pilot.firstName, "Cy");
+             std::string bytes(kPilotProfileSize, '\0');
+             pilotProfileEncode(pilot, reinterpret_cast<uint8_t*>(bytes.data()));
+             writeFile(game / "Pilots/Pilot002.plt", bytes);
+             fs::last_write_time(game / "Pilots/Pilot001.plt",
+                                 fs::file_time_type::clock::now() - std::chrono::hours(2));
+             writeFile(game / "Pilots/Pilots.ini", "[CurrentPilot]\r\n");
+             writeFile(game / "Menus.txt", kToTheMainMenu);
+         },
+         {"--frames", "60", "--input", "{game}/Menus.txt"},
+         0,
+         {"Airhost: the pilot list Pilots\\Pilots.ini names none of the pilot files; it lists again the "
+          "pilots of the pilot files found in the folder: Robin Hale (Pilot001.plt), Cy Moss (Pilot002.plt); "
+          "the current pilot is Cy Moss"},
+         {},
+         {},
+         [](const fs::path& game) {
+             EXPECT_NE(readFile(game / "Pilots/Pilots.ini").find("[CurrentPilot]\r\nPilotID=2\r\n"),
+                       std::string::npos);
          }},
         {"a flight's record on a full disk",
          1024 * 1024,

@@ -95,9 +95,10 @@ TEST(HostSingleMission, TheLoadPageFliesTheStoredMission) {
     EXPECT_GT(logged(walk, "Flightgroup: formation "), 1u) << "with the stored mission's several flights";
 }
 
-// A mission file of the folder whose aircraft type is not installed is left out of the list, and the
-// player is told which file and why (a notice and the box), as of a file that cannot be read.
-TEST(HostSingleMission, AMissionOfATypeNotInstalledIsNamed) {
+// Mission files of the folder whose aircraft type or theatre is not installed are left out of the
+// list, and the player is told which file and why (a notice and the box), as of a file that cannot
+// be read, the type and the theatre named as the files write them.
+TEST(HostSingleMission, AMissionOfATypeOrTheatreNotInstalledIsNamedAsItsFileWritesIt) {
     testkit::TempDir game;
     sampleGameWithOwnOptions(game);
     const fs::path missions = fs::path(game.path()) / "Missions";
@@ -108,14 +109,21 @@ TEST(HostSingleMission, AMissionOfATypeNotInstalledIsNamed) {
     std::string mission = fileText(game.file("Missions/SelkieStrike.MSN"));
     const size_t at = mission.find("AircraftType=Swift", mission.find("[MissionHeader]"));
     ASSERT_NE(at, std::string::npos);
+    std::string elsewhere = mission;
     mission.replace(at, std::strlen("AircraftType=Swift"), "AircraftType=Zeppelin");
     game.write("Missions/Zeppelin.MSN", mission);
+    const size_t map = elsewhere.find("MissionMap=Selkie", elsewhere.find("[MissionHeader]"));
+    ASSERT_NE(map, std::string::npos);
+    elsewhere.replace(map, std::strlen("MissionMap=Selkie"), "MissionMap=Atlantis");
+    game.write("Missions/Atlantis.MSN", elsewhere);
     Walk walk;
     walk.wanted = {220};  // the load page with the box
     ASSERT_EQ(runWalk(game, toTheScreen().to(200, 790, 590).text(), 240, walk), 0);
     EXPECT_EQ(logged(walk, "Notice: the single-mission list leaves out mission files of Missions that cannot "
-                           "be flown: Zeppelin.MSN (its aircraft type ZEPPELIN is not installed)"),
+                           "be flown: "),
               1u);
+    EXPECT_EQ(logged(walk, "Zeppelin.MSN (its aircraft type Zeppelin is not installed)"), 1u);
+    EXPECT_EQ(logged(walk, "Atlantis.MSN (its theatre Atlantis is not installed)"), 1u);
     ASSERT_EQ(walk.pictures[0].width, 800);
     int line = 0;  // the brightest pixel of the box's line across the middle
     for (int y = 284; y < 306; ++y)

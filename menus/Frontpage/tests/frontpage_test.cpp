@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -147,19 +149,74 @@ TEST_F(FrontpageTest, ThePilotListIsRepairedAndOnlyFilesCount) {
     EXPECT_TRUE(core.log.mentions("[Pilot004] Di Ray (no Filename, no PilotID)"));
 }
 
-TEST_F(FrontpageTest, AListWithoutPilotFilesGetsTheDefaultPilot) {
-    // Pilot002's empty Filename names the pilot folder itself, which is no pilot file.
-    core.dir.write("Pilots/Pilots.ini",
-                   "[Pilot001]\r\nDisplayName=Ann Hale\r\nFilename=Gone.plt\r\nPilotID=3\r\n"
-                   "[Pilot002]\r\nDisplayName=Bo Lind\r\nFilename=\r\n");
+TEST_F(FrontpageTest, AListWithoutPilotsGetsTheDefaultPilot) {
+    // The empty Filename names the pilot folder itself, which is no pilot file: the section is no pilot.
+    core.dir.write("Pilots/Pilots.ini", "[Pilot001]\r\nDisplayName=Bo Lind\r\nFilename=\r\n");
     screen.mmg = mmg;
     EXPECT_EQ(screen.repairPilotList(), 0);
     IniFile list("Pilots\\Pilots.ini", 0, 0, kIniReadReserve);
-    EXPECT_EQ(list.iniCountSections("Pilot%03d"), 2);
-    EXPECT_EQ(list.iniGetInt("Pilot001", "PilotID", -1), 3) << "a whole section stays without its file";
-    EXPECT_TRUE(core.dir.exists("Pilots/Pilot002.plt"));
-    EXPECT_EQ(list.iniGetInt("CurrentPilot", "PilotID", -1), list.iniGetInt("Pilot002", "PilotID", -2));
+    EXPECT_EQ(list.iniCountSections("Pilot%03d"), 1);
+    EXPECT_TRUE(core.dir.exists("Pilots/Pilot001.plt"));
+    EXPECT_EQ(list.iniGetInt("CurrentPilot", "PilotID", -1), list.iniGetInt("Pilot001", "PilotID", -2));
     EXPECT_TRUE(core.log.contains("Frontpage: no pilot file found; creating the default pilot"));
+}
+
+// A list whose pilots' files are all gone (deleted, or left behind on a move) keeps its pilots: no
+// default pilot is made beside them. The current one, read, starts a new record in its own file under
+// its own section, the player told which file, and its flights are recorded there from then on.
+TEST_F(FrontpageTest, APilotWhoseFileIsGoneKeepsItsSectionAndStartsANewRecordInItsFile) {
+    core.dir.write("Pilots/Pilots.ini",
+                   "[CurrentPilot]\r\nPilotID=3\r\n"
+                   "[Pilot001]\r\nDisplayName=Ann Hale\r\nFilename=Pilot001.plt\r\nPilotID=1\r\n"
+                   "[Pilot002]\r\nDisplayName=Cy van Moss\r\nFilename=Gone.plt\r\nPilotID=3\r\n");
+    core.dir.write("Pilots/Pilot009.plt", std::string(100, '\0'));  // cut short: not listed, but told
+    const std::string before = pilotList();
+    screen.mmg = mmg;
+    EXPECT_EQ(screen.repairPilotList(), 0);
+    EXPECT_EQ(pilotList(), before) << "the list stays as it was";
+    EXPECT_FALSE(core.dir.exists("Pilots/Pilot003.plt")) << "no default pilot";
+    EXPECT_FALSE(core.log.contains("creating the default pilot"));
+    EXPECT_TRUE(core.log.mentions("pilot files that could not be read: Pilot009.plt (it is cut short"));
+    EXPECT_FALSE(core.log.mentions("a new pilot was made"));
+    mnu.calls.clear();
+
+    PilotProfile record{};
+    std::strcpy(record.callsign, "stale");
+    ASSERT_EQ(pilotLoadCurrent(&record), 1);
+    EXPECT_STREQ(record.firstName, "Cy van");
+    EXPECT_STREQ(record.lastName, "Moss");
+    EXPECT_STREQ(record.callsign, "") << "a new record";
+    EXPECT_EQ(record.statistics.flights, 0);
+    ASSERT_TRUE(core.dir.exists("Pilots/Gone.plt"));
+    EXPECT_FALSE(core.dir.exists("Pilots/Pilot001.plt")) << "only the current pilot's record is read";
+    EXPECT_TRUE(
+        core.log.mentions("Notice: the pilot file Pilots\\Gone.plt of Cy van Moss is not there: a new "
+                          "record was started in it"));
+    ASSERT_EQ(mnu.calls.size(), 1u);
+    EXPECT_NE(mnu.calls[0].find("The pilot file Gone.plt is not there: a new record was started in it"),
+              std::string::npos)
+        << mnu.calls[0];
+
+    // A flight recorded: the file holds it, and the list still names the pilot under its section.
+    record.statistics.flights = 1;
+    ASSERT_EQ(pilotSaveCurrent(&record), 1);
+    PilotProfile again{};
+    ASSERT_EQ(pilotLoadCurrent(&again), 1);
+    EXPECT_EQ(again.statistics.flights, 1);
+    IniFile list("Pilots\\Pilots.ini", 0, 0, kIniReadReserve);
+    EXPECT_EQ(list.iniCountSections("Pilot%03d"), 2);
+    char text[64];
+    EXPECT_STREQ(list.iniGetString("Pilot002", "DisplayName", "", text, sizeof text), "Cy van Moss");
+    EXPECT_STREQ(list.iniGetString("Pilot002", "Filename", "", text, sizeof text), "Gone.plt");
+    EXPECT_EQ(list.iniGetInt("Pilot002", "PilotID", -1), 3);
+    EXPECT_EQ(list.iniGetInt("CurrentPilot", "PilotID", -1), 3);
+    EXPECT_EQ(mnu.calls.size(), 1u) << "told once";
+}
+
+// The file of the test's folder as written that many hours ago.
+void writtenHoursAgo(const testkit::TempDir& dir, const std::string& name, int hours) {
+    std::filesystem::last_write_time(dir.file(name), std::filesystem::file_time_type::clock::now() -
+                                                         std::chrono::hours(hours));
 }
 
 // A pilot file of the test's: the names its record holds.
@@ -211,6 +268,9 @@ TEST_F(FrontpageTest, APilotListThatLostItsPilotsIsMadeAgainFromThePilotFiles) {
         core.dir.write("Pilots/Pilot001.plt", pilotFile("Ann", "Hale"));
         core.dir.write("Pilots/Pilot007.plt", pilotFile("Robin", "Gunn"));
         core.dir.write("Pilots/Pilot009.plt", std::string(100, '\0'));  // cut short: not listed
+        // Where the list lost the current id (cut off in its first section), the pilot whose file was
+        // written last is current.
+        writtenHoursAgo(core.dir, "Pilots/Pilot007.plt", 2);
         mnu.calls.clear();
         core.log.clear();
         screen.mmg = mmg;
@@ -297,7 +357,43 @@ TEST_F(FrontpageTest, APilotListCutShortKeepsThePlayersPilotCurrent) {
         EXPECT_EQ(pilotSectionAtPosition(&list, 2), 2);
         EXPECT_EQ(core.log.mentions("Notice: the pilot list"), c.told);
         EXPECT_EQ(mnu.calls.size(), c.told ? 1u : 0u);
-        if (c.told) EXPECT_TRUE(core.log.mentions("; the current pilot is Cy Moss"));
+        if (c.told) {
+            EXPECT_TRUE(core.log.mentions("; the current pilot is Cy Moss"));
+        }
+    }
+}
+
+// The list as the game writes it after the player made a pilot beside the sample one, cut down to its
+// [CurrentPilot] line: the pilots are listed again from their files, and the current id being lost,
+// the pilot whose file was written last is current (the player's, who flew last; not the first file of
+// the folder, the sample pilot's).
+TEST_F(FrontpageTest, WhereTheCurrentIdIsLostThePilotWrittenLastIsCurrent) {
+    const struct {
+        const char* name;
+        const char* list;
+        const char* older;  // the file written the earlier
+        const char* current;
+    } cases[] = {
+        {"cut after the section's line", "[CurrentPilot]\r\n", "Pilot001.plt", "Cy Moss"},
+        {"cut inside the id", "[CurrentPilot]\r\nPilotID=", "Pilot001.plt", "Cy Moss"},
+        {"the sample pilot's file written last", "[CurrentPilot]\r\n", "Pilot002.plt", "Robin Hale"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.dir.write("Pilots/Pilots.ini", c.list);
+        core.dir.write("Pilots/Pilot001.plt", pilotFile("Robin", "Hale"));
+        core.dir.write("Pilots/Pilot002.plt", pilotFile("Cy", "Moss"));
+        writtenHoursAgo(core.dir, std::string("Pilots/") + c.older, 2);
+        core.log.clear();
+        screen.mmg = mmg;
+        EXPECT_EQ(screen.repairPilotList(), 2);
+        IniFile list("Pilots\\Pilots.ini", 0, 0, kIniReadReserve);
+        ASSERT_EQ(list.iniCountSections("Pilot%03d"), 2);
+        char section[32];
+        ASSERT_EQ(pilotFindCurrentSection(&list, section, sizeof section), 1);
+        char current[128];
+        list.iniGetString(section, "DisplayName", "", current, sizeof current);
+        EXPECT_STREQ(current, c.current);
     }
 }
 

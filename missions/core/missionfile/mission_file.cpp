@@ -199,10 +199,14 @@ void MissionControlBase::msnLoadMission(const char* missionName) {
     // 8. The theatre in the mission's year, with each side's air defences.
     TargetAreaModel& model = targetModel;
     const int32_t year = data.header.startDate.year;
-    if (!model.tamLoadTheater(data.header.mapName) && data.header.mapName[0] != 0)
+    if (!model.tamLoadTheater(data.header.mapName) && data.header.mapName[0] != 0) {
+        // Named as the file writes it (the header holds it in capitals).
+        char written[sizeof data.header.mapName] = {};
+        ini.iniGetString("MissionHeader", "MissionMap", "", written, sizeof written);
         dbgPrint("...the mission file %s: its map %s (MissionMap of [MissionHeader]) cannot be found in the "
                  "terrain list",
-                 logText(fileName), logText(data.header.mapName));
+                 logText(fileName), logText(written[0] != 0 ? written : data.header.mapName));
+    }
     tamResetForYear(model, year);
     const MissionModuleValues& sides = missionModule();
     tamSetAirDefences(model, friendlyAirDefenseActivity, static_cast<int32_t>(sides.friendly), year);

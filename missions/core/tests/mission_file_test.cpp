@@ -530,14 +530,14 @@ TEST_F(MissionFileTest, MissionsThatCannotBeFlownLeaveNothing) {
         log.contains("...the mission Stateless.MSN has no nation for the player's flight: not loadable"));
 }
 
-// A map the terrain list lacks is named; the mission still loads (the flight then cannot load its
-// terrain, and says so).
+// A map the terrain list lacks is named as the file writes it; the mission still loads (the flight
+// then cannot load its terrain, and says so).
 TEST_F(MissionFileTest, AMissingMapIsNamed) {
     load("Far.MSN",
          "[MissionHeader]\r\nAircraftType=jet\r\nMissionMap=Nowhere\r\n[MissionData]\r\n" + kFlights);
     EXPECT_EQ(f.control.missionData.aircraftMissions.count(), 5);
     EXPECT_TRUE(
-        log.contains("...the mission file Far.MSN: its map NOWHERE (MissionMap of [MissionHeader]) cannot "
+        log.contains("...the mission file Far.MSN: its map Nowhere (MissionMap of [MissionHeader]) cannot "
                      "be found in the terrain list"));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -202,8 +203,10 @@ public:
     int32_t areaAirDefenceCount(int32_t) override { return airDefences; }
     void restoreTargetModel() override { ++restores; }
     void pilotDirectory(char* out, int32_t size) override { strCopy(out, pilotFolder.c_str(), size); }
+    int objectIsDecoy(int32_t object) override { return decoys.count(object) != 0 ? 1 : 0; }
     int restores = 0;
     std::string pilotFolder;
+    std::set<int32_t> decoys;
 };
 
 }  // namespace debrieftest

@@ -52,7 +52,10 @@ protected:
                                          {11, "%s lost near %s"},
                                          {14, "someone"},
                                          {15, "%s hit %s with %s"},
-                                         {16, "%s was hit by %s"}};
+                                         {16, "%s was hit by %s"},
+                                         {17, "%s fired one %s at %s"},
+                                         {18, "%s fired one %s"},
+                                         {19, "a decoy"}};
         sources.guns = {{2, "20mm"}};
         sources.stores = {{2, "Sidewinder"}, {5, "Bomb"}};
     }
@@ -144,6 +147,23 @@ TEST_F(DebriefPagesTest, EventPageListsTheFlightsEventsWordedFromEachSide) {
     const std::vector<std::string> times = area.column(10);
     ASSERT_EQ(times.size(), 9u);
     EXPECT_EQ(times[0], "09:01:01");
+}
+
+// A missile that a decoy drew away from its target hits the decoy: the hit names it as one, where a
+// name not found is the unknown text; a burst of one round is said in the singular.
+TEST_F(DebriefPagesTest, AHitOnADecoyNamesItAndOneRoundIsSingular) {
+    sources.decoys = {0x07000000};
+    logEvents({event(kMissionEventWeaponLaunched, 100, 200, 2),
+               event(kMissionEventWeaponHit, 100, 0x07000000, 2),
+               event(kMissionEventWeaponHit, 100, 0x05000003, 2), event(kMissionEventBurst, 100, 200, 2, 1),
+               event(kMissionEventBurst, 100, -1, 2, 1), event(kMissionEventBurst, 100, -1, 2, 2)});
+    open();
+    showPage(8);
+    EXPECT_EQ(area.column(10 + 80),
+              (std::vector<std::string>{
+                  "Pilot0 launched Sidewinder at Raptor", "Pilot0 hit a decoy with Sidewinder",
+                  "Pilot0 hit someone with Sidewinder", "Pilot0 fired one 20mm at Raptor",
+                  "Pilot0 fired one 20mm", "Pilot0 fired 2 20mm"}));
 }
 
 TEST_F(DebriefPagesTest, SwitchingPagesClearsTheAreaAndTheShownPagesButtonChangesNothing) {

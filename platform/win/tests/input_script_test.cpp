@@ -122,7 +122,8 @@ TEST(InputScript, ControllerDeclarations) {
     EXPECT_TRUE(s.events.empty());
 }
 
-// An unknown key name is answered with the names that begin with it, or else hold it.
+// An unknown key name is answered with the script's name of a key a keyboard prints so (ENTER is
+// RETURN), then the names that begin with it, or else hold it.
 TEST(InputScript, AnUnknownKeyNameNamesTheKeysItMayHaveMeant) {
     const struct {
         const char* line;
@@ -132,6 +133,9 @@ TEST(InputScript, AnUnknownKeyNameNamesTheKeysItMayHaveMeant) {
         {"frame 1 key tap down", "unknown key 'down' (did you mean DOWNARROW?)"},
         {"frame 1 key tap ARROW",
          "unknown key 'ARROW' (did you mean UPARROW, LEFTARROW, RIGHTARROW, DOWNARROW?)"},
+        {"frame 1 key tap ENTER", "unknown key 'ENTER' (did you mean RETURN, NUMPADENTER?)"},
+        {"frame 1 key tap ctrl", "unknown key 'ctrl' (did you mean LCONTROL, RCONTROL?)"},
+        {"frame 1 key tap PageDown", "unknown key 'PageDown' (did you mean PGDN?)"},
         {"frame 1 key tap NOSUCHKEY", "unknown key 'NOSUCHKEY'"},
     };
     for (const auto& c : cases) {
