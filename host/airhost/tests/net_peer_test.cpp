@@ -454,7 +454,8 @@ TEST(AirhostNetworkPeer, TheGamesNoticesTakeAFormNoPlayersLineTakes) {
 // --- Floods: the lines another machine causes, as often as it likes -------------------------------
 
 // What a flood left in a log: the lines it added, and the messages they account for (each line in
-// full, and the number each count line counts), among them those the receive queue dropped.
+// full, and the number each count line counts), among them those the receive queue dropped (which
+// may hold a message of the flooder's own layer too).
 struct FloodLines {
     size_t lines = 0;
     uint64_t accounted = 0;
@@ -520,7 +521,7 @@ void runFloods(const std::string& log, const std::function<bool(const std::funct
             }
             const std::string text = contents(log);
             lines = floodLines(text.substr(before), f.fullLeads, f.countLeads);
-            return f.settled.empty() ? lines.accounted == kMessages
+            return f.settled.empty() ? lines.accounted >= kMessages
                                      : lastLine(log, "Network: players ") == f.settled;
         });
         const size_t after = contents(log).size();
