@@ -139,15 +139,12 @@ void CoopTrial::build() {
     }
 }
 
-void CoopTrial::logPlayerLines(NetInterface* net, std::map<uint32_t, std::string>& seen) {
+void CoopTrial::logPlayerLines(NetInterface* net, std::map<uint32_t, StateLine>& seen) {
     for (const Seen& p : playersOf(net)) {
         char line[200];
         std::snprintf(line, sizeof line, "Network game: player %s state %d score %d kills %d losses %d",
                       p.name.c_str(), p.data.state, p.data.score, p.data.kills, p.data.losses);
-        std::string& last = seen[p.id];
-        if (last == line) continue;
-        last = line;
-        dbgPrint("%s", line);
+        seen.try_emplace(p.id, "Data lines of player " + std::to_string(p.id)).first->second.show(line);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "host/airhost/state_lines.h"
 #include "missions/netplay/mp_messages.h"
 
 class ImInterface;
@@ -39,8 +40,9 @@ public:
     bool built() const { return built_; }
     // Unloads the mission control; false when the mission was never built (logged).
     bool stop();
-    // "Network game: player ..." for every player whose line differs from the one in seen.
-    static void logPlayerLines(NetInterface* net, std::map<uint32_t, std::string>& seen);
+    // "Network game: player ..." for every player whose line changed (each player's through a limiter
+    // of its own in seen: a player changes its data as often as it likes).
+    static void logPlayerLines(NetInterface* net, std::map<uint32_t, StateLine>& seen);
 
 private:
     void logPlayers() { logPlayerLines(net_, seen_); }
@@ -55,7 +57,7 @@ private:
     NetInterface* net_ = nullptr;
     MsnInterface* msn_ = nullptr;
     MultiplayerPlayerData own_{};
-    std::map<uint32_t, std::string> seen_;  // the last logged line per player
+    std::map<uint32_t, StateLine> seen_;  // the player lines
     bool built_ = false;
     bool started_ = false;
 };

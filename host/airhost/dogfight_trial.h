@@ -14,6 +14,8 @@
 #include <map>
 #include <string>
 
+#include "host/airhost/state_lines.h"
+
 class ImInterface;
 class NetInterface;
 
@@ -38,7 +40,7 @@ private:
 
     ImInterface* im_ = nullptr;
     NetInterface* net_ = nullptr;
-    std::map<uint32_t, std::string> seen_;
+    std::map<uint32_t, StateLine> seen_;
     int32_t frame_ = 0;
     uint32_t clock_ = 0;
 };

@@ -163,6 +163,7 @@ void NetTrial::frame() {
     // The layer logs each chat line as it comes (reading the lines here would take them from the
     // screens that show them); asking whether any came runs the layer, as the screens do.
     net_->netHasNewChatLines();
+    hostNotices_.tick();
     checkHost();
     if (coop) coop_.frame();
     if (coop && options_.flight && coop_.built()) dogfight_.mirrorFrame();
@@ -174,9 +175,7 @@ void NetTrial::logPlayers() {
     g_text = &names;
     net_->netEnumPlayers(addName);
     g_text = nullptr;
-    if (names == players_) return;
-    players_ = names;
-    dbgPrint("Network: players %s", names.c_str());
+    players_.show("Network: players " + names);
 }
 
 std::string NetTrial::nameOf(uint32_t player) const {
@@ -211,13 +210,15 @@ void NetTrial::checkHost() {
 
 void NetTrial::hostNotice(uint32_t sender) {
     // The player is named as this machine's list shows the sender, whatever name the word carries.
+    // A player sends it as often as it likes: its lines go through a limiter.
     const std::string name = nameOf(sender);
-    if (sender != 0 && sender == net_->netGetHostPlayer()) {
+    const bool fromHost = sender != 0 && sender == net_->netGetHostPlayer();
+    if (!fromHost) claimSender_ = sender;
+    if (!hostNotices_.allow()) return;
+    if (fromHost)
         dbgPrint("Network: host is now %s", name.c_str());
-        return;
-    }
-    dbgPrint("Network: a host notice from %s, who does not host, set aside", name.c_str());
-    claimSender_ = sender;
+    else
+        dbgPrint("Network: a host notice from %s, who does not host, set aside", name.c_str());
 }
 
 void NetTrial::onMessage(int32_t appType, const void*, int32_t size, uint32_t sender) {

@@ -4,13 +4,15 @@
 //   "Network: hosting <session>", "Network: joined <session>", "Network: join failed, result <n>",
 //   and a host that cannot use the first port of its range, where it answers ("Network: UDP port ...");
 //   a host or join that fails says why in words the player reads (the layer's session note),
-//   "Network: players <names>" (when the list changes), "Network: chat <line>" (the layer's, each line as it
-//   comes), "Network: host is now <name>" (a player that takes over as host tells the others so; the others
-//   take that word only from the player their own layer has as host: a word from another player is
-//   set aside, "Network: a host notice from <name>, who does not host, set aside", and taken when
-//   that player becomes the host, as it may before this machine has seen the old host go). The name
-//   is the one this machine's player list shows for that player ("player <id>" when it lists none),
-//   never the one the word carries.
+//   "Network: players <names>" (when the list changes), "Network: chat <name>:<line>" and "Network: notice
+//   <line>" (the layer's, each line as it comes), "Network: host is now <name>" (a player that takes over as
+//   host tells the others so; the others take that word only from the player their own layer has as host: a
+//   word from another player is set aside, "Network: a host notice from <name>, who does not host, set
+//   aside", and taken when that player becomes the host, as it may before this machine has seen the old host
+//   go). The name is the one this machine's player list shows for that player ("player <id>" when it lists
+//   none), never the one the word carries. Other machines decide how often these lines come: the players line
+//   and the notices' lines go through log limiters (state_lines.h), a few in full, then a count a second, and
+//   the players line as the list stands once it stood still for a second.
 // With --net-fetch, after joining, the file is made the same as the host's (netSyncFileFromHost):
 //   "Network: <path> same", "Network: <path> fetched (<n> bytes)" or "Network: <path> not available".
 // With --net-report the hosted game is reported (reporting mode 1) under [Reporting] GameName with
@@ -27,6 +29,7 @@
 #include "host/airhost/command_line.h"
 #include "host/airhost/coop_trial.h"
 #include "host/airhost/dogfight_trial.h"
+#include "host/airhost/state_lines.h"
 #include "support/interfaces/net.h"
 
 struct HostSettings;
@@ -81,7 +84,8 @@ private:
     ImInterface* im_ = nullptr;
     MmgInterface* mmg_ = nullptr;
     NetInterface* net_ = nullptr;
-    std::string players_;
+    StateLine players_{"Lists of the players changed", "Network: players "};
+    plat::os::LogLimiter hostNotices_{"Host notices from players", logLimiterLine};
     bool host_ = false;
     uint32_t hostId_ = 0;  // the host as this machine's layer had it last frame
     // A host notice from a player that did not host when it came; none when sender is 0.

@@ -31,7 +31,7 @@ void ChatQueue::add(const char* text, const PlayerRecord* sender) {
     // Every line goes to the log as it comes: a log that read the queue would take the new-lines
     // mark (and, clearing, the lines) from the screens that show them, or miss what a screen read
     // first.
-    dbgPrint("Network: chat %s", line.text);
+    dbgPrint(sender != nullptr ? "Network: chat %s" : "Network: notice %s", line.text);
 }
 
 int ChatQueue::read(int32_t maxLines, ChatEnumCallback callback, int clearAfter) {

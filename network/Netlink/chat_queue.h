@@ -12,7 +12,9 @@ public:
 
     // Adds a line: with a sender, "name:text" in its colour; else
     // the text with colour -1. Empty texts add nothing; a line is cut to 255 characters. The line
-    // is logged ("Network: chat <line>").
+    // is logged: a player's as "Network: chat <name>:<text>", a line without a sender (the notices of
+    // this machine, the lines its own game adds) as "Network: notice <text>", a form no player's line
+    // takes.
     void add(const char* text, const PlayerRecord* sender);
     // 1 when lines were added since the last read or clear.
     int hasNew() const { return read_ == 0 && count_ > 0 ? 1 : 0; }

@@ -129,6 +129,9 @@ void NetworkLayer::addReceivedLine(const char* text, uint32_t sender) {
             dbgPrint("A text line from player %u, who is not in the player list, dropped", sender);
         return;
     }
+    // A player decides how often it sends a line: of a flood, the lines beyond the first few are dropped
+    // (counted about once a second).
+    if (!linesOf(sender).allow()) return;
     char clean[NetTextMsg::kTextSize];
     strEscapeControls(clean, text, sizeof clean);
     chat_.add(clean, from);

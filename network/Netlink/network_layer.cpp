@@ -141,6 +141,8 @@ void NetworkLayer::pump() {
         files_.refusals().tick();
         fileFloodLog_.tick();
         dispatchLog_.tick();
+        noticeLog_.tick();
+        tickLines();
         objects_.refusals().tick();
     }
     session_->pump();
@@ -244,6 +246,7 @@ void NetworkLayer::reset(bool recreate) {
     gameState_ = 0;
     quiet_ = 0;
     launched_ = 0;
+    for (int32_t i = 0; i < players_.count(); ++i) linesGone(players_.at(i)->transportId);
     players_.clear();
     pendingJoins_.clear();
     namesSent_.clear();

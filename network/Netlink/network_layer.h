@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -192,8 +194,17 @@ private:
     // The join notice of a player whom the host has named (at once on the host).
     void joinNotice(uint32_t player);
     void dispatch(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
-    // A received text (5) or chat (6) line: escaped, with its sender's name and colour.
+    // A received text (5) or chat (6) line: escaped, with its sender's name and colour; through the
+    // sender's limiter (a line it drops is neither listed nor logged).
     void addReceivedLine(const char* text, uint32_t sender);
+    // A notice of this machine (a player joined, left or was named anew), without a sender, through
+    // the notices' limiter.
+    void addNotice(const char* text);
+    // The limiter of a player's lines, made at its first line.
+    LogLimiter& linesOf(uint32_t player);
+    // The player left: its limiter logs the count of its last lines and is then let go (tickLines).
+    void linesGone(uint32_t player);
+    void tickLines();
     void dispatchObjects(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
     void dispatchFiles(uint32_t type, uint32_t sender, const uint8_t* payload, int size);
     // Whether the peer's file question (9, 11, 13) is answered: a few per peer in one pump; the rest
@@ -277,6 +288,20 @@ private:
     LogLimiter fileFloodLog_{"File questions set aside"};
     // The lines of the messages the dispatcher sets aside (setAsideCount).
     LogLimiter dispatchLog_{"Messages from peers set aside"};
+    // What one player's text and chat lines may cost: a few, then a count a second (lines beyond are
+    // dropped, from the chat queue too). Kept a second after the player left, for its count line.
+    struct PlayerLines {
+        explicit PlayerLines(uint32_t id)
+            : player(id), what("Text and chat lines of player " + std::to_string(id) + " dropped"),
+              limiter(what.c_str()) {}
+        uint32_t player;
+        std::string what;  // the limiter's count line names it
+        LogLimiter limiter;
+        uint64_t goneUs = 0;  // when the player left; 0 while it is here
+    };
+    std::vector<std::unique_ptr<PlayerLines>> playerLines_;
+    // The notices that other machines cause (players joining, leaving, named anew), however often.
+    LogLimiter noticeLog_{"Notices of players joining, leaving or named anew dropped"};
     int32_t pumpDepth_ = 0;
     int32_t fileSequence_ = 1;
     int32_t fileMaxBytes_ = 32 * 1024 * 1024;

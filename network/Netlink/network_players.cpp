@@ -251,10 +251,41 @@ void NetworkLayer::onPlayerInfo(uint32_t, bool, bool, PeerInfo* block) {
 }
 
 void NetworkLayer::renameNotice(const PlayerRecord* record, const char* old) {
+    // A notice of this machine, as the join and leave notices are: filed under the renamed player it
+    // would read as a line that player said.
     char text[NetTextMsg::kTextSize];
     if (record->transportId != localId() &&
         notice("NET_TXT_NAME_CHANGE", old, record->block.name, text, sizeof text))
-        chat_.add(text, record);
+        addNotice(text);
+}
+
+void NetworkLayer::addNotice(const char* text) {
+    if (noticeLog_.allow()) chat_.add(text, nullptr);
+}
+
+LogLimiter& NetworkLayer::linesOf(uint32_t player) {
+    for (const auto& lines : playerLines_)
+        if (lines->player == player && lines->goneUs == 0) return lines->limiter;
+    playerLines_.push_back(std::make_unique<PlayerLines>(player));
+    return playerLines_.back()->limiter;
+}
+
+void NetworkLayer::linesGone(uint32_t player) {
+    for (const auto& lines : playerLines_)
+        if (lines->player == player && lines->goneUs == 0) lines->goneUs = plat::os::monotonicUs();
+}
+
+void NetworkLayer::tickLines() {
+    const uint64_t now = plat::os::monotonicUs();
+    for (size_t i = 0; i < playerLines_.size();) {
+        PlayerLines& lines = *playerLines_[i];
+        lines.limiter.tick();
+        // A period after the player left, the tick above logged what was left to count.
+        if (lines.goneUs != 0 && now - lines.goneUs > LogLimiter::kPeriodUs)
+            playerLines_.erase(playerLines_.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
 }
 
 void NetworkLayer::joinNotice(uint32_t player) {
@@ -264,7 +295,7 @@ void NetworkLayer::joinNotice(uint32_t player) {
         pendingJoins_.erase(pendingJoins_.begin() + static_cast<std::ptrdiff_t>(i));
         char text[NetTextMsg::kTextSize];
         const PlayerRecord* r = players_.find(player);
-        if (r != nullptr && notice(key, r->block.name, nullptr, text, sizeof text)) chat_.add(text, nullptr);
+        if (r != nullptr && notice(key, r->block.name, nullptr, text, sizeof text)) addNotice(text);
         return;
     }
 }
@@ -384,8 +415,9 @@ void NetworkLayer::removePlayer(uint32_t player, bool wasLocal) {
         char text[NetTextMsg::kTextSize];
         if (notice(state_ == kInLobby ? "NET_TXT_LEFT_LOBBY" : "NET_TXT_LEFT_SESSION", r->block.name, nullptr,
                    text, sizeof text))
-            chat_.add(text, nullptr);
+            addNotice(text);
     }
+    linesGone(player);
     if (!wasLocal && player != 0) objects_.removeOwner(player);
     for (size_t i = 0; i < pendingJoins_.size(); ++i)
         if (pendingJoins_[i].first == player) {

@@ -98,7 +98,7 @@ TEST(AirhostNetworkDogfight, BobEjectsAndRespawnsAndBothLogTheScores) {
     }
     EXPECT_TRUE(has(alice.log, "mirror of Bob at "));
     EXPECT_TRUE(has(bob.log, "mirror of Alice at "));
-    EXPECT_TRUE(has(bob.log, "Network: chat Bob has ejected!")) << tail(bob.log);
+    EXPECT_TRUE(has(bob.log, "Network: notice Bob has ejected!")) << tail(bob.log);
 }
 
 // Both fly until --flight-seconds ends their flights; each then opens the dogfight's debriefing (state

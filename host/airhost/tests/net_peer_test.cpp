@@ -13,12 +13,17 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/airhost/tests/net_process.h"
 #include "missions/netplay/dogfight_session_data.h"
+#include "network/Netlink/net_message.h"
+#include "platform/os/log_limiter.h"
 #include "support/interfaces/fmg.h"
 #include "support/module_globals.h"
 #include "support/strings.h"
@@ -60,29 +65,70 @@ struct HostedGame {
                        "--seconds", "900"},
                       {"AIRHOST_SCRIPT_WAIT_SECONDS=100"});
     }
+    // withBob: Bob, an Airhost too, joins Alice's game before the test's player does.
     explicit HostedGame(const char* peerName,
-                        const std::function<void(const testkit::TempDir&)>& prepare = makeNetworkGame)
+                        const std::function<void(const testkit::TempDir&)>& prepare = makeNetworkGame,
+                        bool withBob = false)
         : alice(host(dir, session, prepare)) {
         EXPECT_TRUE(waitForText(alice.log, "Network: hosting " + session)) << contents(alice.errors);
+        if (withBob) {
+            dir.write("bob.txt", "wait \"" + dir.file("done.txt") + "\" \"done\"\nframe +1 quit 0\n");
+            bob.emplace(launch(dir, "bob",
+                               {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob",
+                                "--input", dir.file("bob.txt"), "--seconds", "900"},
+                               {"AIRHOST_SCRIPT_WAIT_SECONDS=100"}));
+            EXPECT_TRUE(waitForText(alice.log, "Network: players Alice Bob\n")) << contents(bob->errors);
+        }
         useProcessTransport();
         peer = std::make_unique<testkit::Player>(peerName);
         EXPECT_EQ(peer->join(session.c_str()), 1);
     }
-    // Pumps the test's player until Alice's log holds the text; false once the folder's files stood
-    // still for the stall time without it.
-    bool hostLogs(const std::string& text) {
+    // Pumps the test's players until the condition holds; false once the folder's files stood still
+    // for the stall time without it.
+    bool pumpUntil(const std::function<bool()>& done, std::initializer_list<testkit::Player*> others = {}) {
         ProgressWatch watch(dir.path());
-        testkit::pumpUntil(
-            {peer.get()}, [&] { return has(alice.log, text) || watch.stalled(); }, kStallSeconds * 10000);
-        return has(alice.log, text);
+        std::vector<testkit::Player*> players = {peer.get()};
+        players.insert(players.end(), others.begin(), others.end());
+        for (;;) {
+            if (done()) return true;
+            if (watch.stalled()) return false;
+            for (testkit::Player* p : players) p->net().netUpdate();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
-    // Lets Alice go; her exit code.
+    // Pumps the test's player until Alice's log holds the text.
+    bool hostLogs(const std::string& text) {
+        return pumpUntil([&] { return has(alice.log, text); });
+    }
+    // Lets Alice (and Bob) go; her exit code.
     int finish() {
         peer.reset();
         dir.write("done.txt", "done");
+        if (bob) {
+            EXPECT_EQ(exitCode(*bob), 0) << contents(bob->errors);
+        }
         return exitCode(alice);
     }
+    std::optional<Process> bob;
 };
+
+// The last line of the log that starts with the lead; empty without one.
+std::string lastLine(const std::string& log, const std::string& lead) {
+    const std::string text = contents(log);
+    const size_t at = text.rfind("\n" + lead);
+    if (at == std::string::npos)
+        return text.compare(0, lead.size(), lead) == 0 ? text.substr(0, text.find('\n')) : "";
+    const size_t end = text.find('\n', at + 1);
+    return text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+}
+
+// The number of lines of the log that start with the lead.
+size_t linesStarting(const std::string& text, const std::string& lead) {
+    size_t n = text.compare(0, lead.size(), lead) == 0 ? 1 : 0;
+    for (size_t at = text.find("\n" + lead); at != std::string::npos; at = text.find("\n" + lead, at + 1))
+        ++n;
+    return n;
+}
 
 // The sample game linked into the folder, with real copies of the files the test asks for (a link out
 // of the folder is never handed to a peer): the host's settings with a reporting key, the option
@@ -155,7 +201,7 @@ TEST(AirhostNetworkPeer, RawNamesLinesAndHostClaimsReachTheLogEscapedAttributedA
     PeerInfo raw{};
     strCopy(raw.name, "\b\b\b\b\b\bAlice\nAirhost: forged", sizeof raw.name);
     mallory->session()->publishPeerInfo(&raw);
-    const std::string shown = "^H^H^H^H^H^HAlice^JAirhost: forged";
+    const std::string shown = "^H^H^H^H^H^HAlice^JAirhost forged";  // no colon ends a name
     ASSERT_TRUE(game.hostLogs("Network: players Alice " + shown));
     struct Case {
         uint32_t type;
@@ -307,6 +353,284 @@ TEST(AirhostNetworkPeer, EveryPlayerIsListedUnderANameThatShowsAndItsLinesCarryI
     EXPECT_EQ(log.find("Network: players Alice \n"), std::string::npos);
     for (const char* hidden : {"\xE2\x80\x8B", "\xE2\x80\x8E"})
         EXPECT_EQ(log.find(hidden), std::string::npos);
+}
+
+// Names that would show beside "Alice" as other players though they look like hers or like nobody's:
+// combining accents alone, her name with a braille blank after it, a braille blank alone, her name
+// with a fullwidth A, and with a Cyrillic A. Alice (the host) and Bob (who joins her) list each as
+// the player who sent it (Mallory, a player of the test that publishes the name raw) shows it on her
+// own list: as another "Alice" with a suffix, or as "Player".
+TEST(AirhostNetworkPeer, NamesThatLookLikeAnothersOrLikeNobodysAreListedAsSuch) {
+    HostedGame game("Mallory", makeNetworkGame, true);
+    testkit::Player& mallory = *game.peer;
+    const std::string lead = "Network: players ";
+    ASSERT_TRUE(game.pumpUntil([&] {
+        return lastLine(game.alice.log, lead) == lead + "Alice Bob Mallory" &&
+               lastLine(game.bob->log, lead) == lead + "Alice Bob Mallory";
+    })) << contents(game.bob->log);
+    struct Case {
+        const char* sent;  // bypassing the player's own layer
+        const char* shown;
+    } cases[] = {
+        {"\xCC\x81\xCC\x81\xCC\x81", "Player"}, {"Alice\xE2\xA0\x80", "Alice(2)"}, {"\xE2\xA0\x80", "Player"},
+        {"\xEF\xBC\xA1lice", "Alice(2)"},       {"\xD0\x90lice", "Player"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        PeerInfo raw{};
+        strCopy(raw.name, c.sent, sizeof raw.name);
+        mallory->session()->publishPeerInfo(&raw);
+        const std::string players = lead + "Alice Bob " + c.shown;
+        std::vector<std::string> own, listed = {"Alice", "Bob", c.shown};
+        std::sort(listed.begin(), listed.end());
+        const bool shown = game.pumpUntil([&] {
+            own = mallory.playerNames();
+            std::sort(own.begin(), own.end());
+            return lastLine(game.alice.log, lead) == players && lastLine(game.bob->log, lead) == players &&
+                   own == listed;
+        });
+        EXPECT_TRUE(shown) << lastLine(game.alice.log, lead) << " / " << lastLine(game.bob->log, lead)
+                           << " / " << testing::PrintToString(own);
+    }
+    EXPECT_EQ(game.finish(), 0) << contents(game.alice.errors);
+    for (const std::string* log : {&game.alice.log, &game.bob->log}) {
+        const std::string text = contents(*log);
+        for (const char* look : {"\xCC\x81", "\xE2\xA0\x80", "\xEF\xBC\xA1", "\xD0\x90"})
+            EXPECT_EQ(text.find(look), std::string::npos) << *log;
+    }
+}
+
+// The game's notices never read as a player's line: a player named "Alice:gg, I quit. Carol" joins
+// (the colon that would end a name in a chat line is a space in hers), and Mallory, who joined as
+// Ann, renames herself Dan and then says what the rename notice says. Alice and Bob log the notices
+// as notices ("Network: notice ..."), her line as hers, and Carol lists the notice as the game's (no
+// player's name before it) beside Dan's line.
+TEST(AirhostNetworkPeer, TheGamesNoticesTakeAFormNoPlayersLineTakes) {
+    HostedGame game("Ann", makeNetworkGame, true);
+    // Carol's layer tells the notices of the game's text table.
+    game.core.install(AIRHOST_GAME_DIR "/LexiconA.so");
+    ASSERT_EQ(game.core.load("LexiconA"), 1);
+    std::filesystem::copy_file(AIRHOST_GAME_DIR "/Network.str", game.core.dir.file("Network.str"));
+    testkit::Player carol("Alice:gg, I quit. Carol");
+    ASSERT_EQ(carol.join(game.session.c_str()), 1);
+    const std::string joined = "Network: notice Alice gg, I quit. Carol joined the game\n";
+    ASSERT_TRUE(
+        game.pumpUntil([&] { return has(game.alice.log, joined) && has(game.bob->log, joined); }, {&carol}))
+        << contents(game.alice.log);
+    testkit::Player& mallory = *game.peer;
+    mallory->netSetPlayerName("Dan");
+    const std::string renamed = "Ann is now called Dan";
+    ASSERT_TRUE(game.pumpUntil(
+        [&] {
+            const std::vector<std::string> lines = carol.chat();
+            return has(game.alice.log, "Network: notice " + renamed + "\n") &&
+                   has(game.bob->log, "Network: notice " + renamed + "\n") &&
+                   std::count(lines.begin(), lines.end(), renamed) == 1;
+        },
+        {&carol}))
+        << contents(game.alice.log) << contents(game.bob->log) << testing::PrintToString(carol.chat());
+    mallory->netSendChat(renamed.c_str(), -1, -1);
+    const std::string said = "Network: chat Dan:" + renamed + "\n";
+    ASSERT_TRUE(game.pumpUntil(
+        [&] {
+            const std::vector<std::string> lines = carol.chat();
+            return has(game.alice.log, said) && has(game.bob->log, said) &&
+                   std::count(lines.begin(), lines.end(), "Dan:" + renamed) == 1;
+        },
+        {&carol}));
+    const std::vector<std::string> listed = carol.chat();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), renamed), 1) << testing::PrintToString(listed);
+    carol->netCloseSession();
+    EXPECT_EQ(game.finish(), 0) << contents(game.alice.errors);
+    for (const std::string* log : {&game.alice.log, &game.bob->log}) {
+        const std::string text = contents(*log);
+        EXPECT_EQ(linesStarting(text, "Network: chat Dan:" + renamed + "\n"), 1u) << text;
+        EXPECT_EQ(linesStarting(text, "Network: notice " + renamed + "\n"), 1u) << text;
+        EXPECT_EQ(text.find("Network: chat Alice:gg"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Alice:gg"), std::string::npos) << text;
+    }
+}
+
+// --- Floods: the lines another machine causes, as often as it likes -------------------------------
+
+// What a flood left in a log: the lines it added, and the messages they account for (each line in
+// full, and the number each count line counts), among them those the receive queue dropped (which
+// may hold a message of the flooder's own layer too).
+struct FloodLines {
+    size_t lines = 0;
+    uint64_t accounted = 0;
+};
+
+FloodLines floodLines(const std::string& added, const std::vector<std::string>& fullLeads,
+                      const std::vector<std::string>& countLeads) {
+    FloodLines out;
+    std::vector<std::string> full = fullLeads, counts = countLeads;
+    full.push_back("The receive queue is full: ");
+    counts.push_back("Messages dropped on a full receive queue: ");
+    size_t at = 0;
+    while (at < added.size()) {
+        size_t end = added.find('\n', at);
+        if (end == std::string::npos) end = added.size();
+        const std::string line = added.substr(at, end - at);
+        at = end + 1;
+        ++out.lines;
+        for (const std::string& lead : full)
+            if (line.compare(0, lead.size(), lead) == 0) ++out.accounted;
+        for (const std::string& lead : counts)
+            if (line.compare(0, lead.size(), lead) == 0) {
+                const size_t more = line.rfind(" more not logged one by one");
+                const size_t number = line.rfind(": ", more);
+                if (more != std::string::npos && number != std::string::npos)
+                    out.accounted += std::strtoull(line.c_str() + number + 2, nullptr, 10);
+            }
+    }
+    return out;
+}
+
+// Seconds since a time, rounded up: a limiter logs no more than its full lines and a count line in
+// each second.
+uint64_t secondsSince(uint64_t startUs) { return (plat::os::monotonicUs() - startUs) / 1000000 + 1; }
+
+// One flood of 20,000 messages of a kind, sent by a player of the test at a log it watches: the
+// lines the log gained, and their bytes, once every message is accounted for; a flood of changes
+// (a name) waits instead for the log to say how things stand at its end.
+struct Flood {
+    const char* kind;
+    std::function<void(int)> send;  // the i-th message
+    std::vector<std::string> fullLeads, countLeads;
+    std::string settled;  // the players line the log comes to (when no count accounts for the flood)
+    int limiters;         // the limiters its lines go through (and the receive queue's)
+};
+
+void runFloods(const std::string& log, const std::function<bool(const std::function<bool()>&)>& pump,
+               std::vector<Flood>& floods) {
+    constexpr int kMessages = 20000;
+    for (Flood& f : floods) {
+        SCOPED_TRACE(f.kind);
+        const size_t before = contents(log).size();
+        const uint64_t start = plat::os::monotonicUs();
+        for (int i = 0; i < kMessages; ++i) f.send(i);
+        FloodLines lines;
+        auto lastSent = std::chrono::steady_clock::now();
+        const bool accounted = pump([&] {
+            // The flood's last change may be the message a full receive queue dropped: it goes again.
+            if (!f.settled.empty() &&
+                std::chrono::steady_clock::now() - lastSent > std::chrono::milliseconds(200)) {
+                f.send(kMessages - 1);
+                lastSent = std::chrono::steady_clock::now();
+            }
+            const std::string text = contents(log);
+            lines = floodLines(text.substr(before), f.fullLeads, f.countLeads);
+            return f.settled.empty() ? lines.accounted >= kMessages
+                                     : lastLine(log, "Network: players ") == f.settled;
+        });
+        const size_t after = contents(log).size();
+        std::cout << "flood of " << kMessages << " " << f.kind << ": the log " << before << " -> " << after
+                  << " bytes (+" << after - before << "), " << lines.lines << " lines\n";
+        EXPECT_TRUE(accounted) << lines.accounted << " of " << kMessages << "\n"
+                               << contents(log).substr(before, 4000);
+        EXPECT_LE(lines.lines,
+                  (plat::os::LogLimiter::kFullLines + 2) * (f.limiters + 1) * secondsSince(start));
+    }
+}
+
+// A player sends Alice, the host, 20,000 chat lines, text lines and claims to host, and renames
+// herself 20,000 times: Alice's log takes a few lines of each and then a count a second (the list of
+// players, when it stands still, as it stands), and her chat list a few of the lines.
+TEST(AirhostNetworkPeer, AFloodOfLinesClaimsAndNamesLeavesTheHostsLogAFewLinesAndCounts) {
+    HostedGame game("Mallory");
+    ASSERT_TRUE(game.hostLogs("Network: players Alice Mallory\n"));
+    testkit::Player& mallory = *game.peer;
+    PeerSession& session = *mallory->session();
+    auto line = [&](uint32_t type) {
+        return [&, type](int i) {
+            session.queueSend(0, type, 6, "flood", kNetFlagsMost);
+            if (i % 64 == 63) session.pump();
+        };
+    };
+    const std::string lines = "Text and chat lines of player " + std::to_string(mallory.id()) + " dropped: ";
+    std::vector<Flood> floods = {
+        {"chat lines", line(kNetChatLine), {"Network: chat Mallory:flood"}, {lines}, "", 1},
+        {"text lines", line(kNetTextLine), {"Network: chat Mallory:flood"}, {lines}, "", 1},
+        {"host notices",
+         [&](int i) {
+             mallory->netSendToAll(kHostNotice, 8, "Mallory");
+             if (i % 64 == 63) session.pump();
+         },
+         {"Network: a host notice from Mallory"},
+         {"Host notices from players: "},
+         "",
+         1},
+        {"renames",
+         [&](int i) {
+             PeerInfo raw{};
+             strCopy(raw.name, i == 19999 ? "Mel" : i % 2 ? "Mallory" : "Mal", sizeof raw.name);
+             session.publishPeerInfo(&raw);
+             if (i % 64 == 63) session.pump();
+         },
+         {},
+         {},
+         "Network: players Alice Mel",
+         2},
+    };
+    runFloods(
+        game.alice.log, [&](const std::function<bool()>& done) { return game.pumpUntil(done); }, floods);
+    EXPECT_EQ(game.finish(), 0) << contents(game.alice.errors);
+}
+
+// A host (a player of the test) sends Bob, who joined her game, 20,000 chat lines, text lines and
+// lists of the players' names that rename her: Bob's log takes a few lines of each and then a count
+// a second.
+TEST(AirhostNetworkPeer, AFloodFromTheHostLeavesAJoinersLogAFewLinesAndCounts) {
+    testkit::TempDir dir;
+    makeNetworkGame(dir);
+    const std::string session = "Flood " + std::to_string(getpid());
+    useProcessTransport();
+    testkit::CoreBringup core;
+    testkit::Player mallory("Mallory");
+    ASSERT_EQ(mallory.host(session.c_str()), 1);
+    dir.write("bob.txt", "wait \"" + dir.file("done.txt") + "\" \"done\"\nframe +1 quit 0\n");
+    Process bob = launch(dir, "bob",
+                         {"--net-join", session, "--net-address", "127.0.0.1", "--net-player", "Bob",
+                          "--input", dir.file("bob.txt"), "--seconds", "900"},
+                         {"AIRHOST_SCRIPT_WAIT_SECONDS=100"});
+    auto pump = [&](const std::function<bool()>& done) {
+        ProgressWatch watch(dir.path());
+        return testkit::pumpUntil(
+                   {&mallory}, [&] { return done() || watch.stalled(); }, kStallSeconds * 10000) &&
+               done();
+    };
+    ASSERT_TRUE(pump([&] { return has(bob.log, "Network: players Mallory Bob\n"); })) << contents(bob.errors);
+    PeerSession& link = *mallory->session();
+    auto line = [&](uint32_t type) {
+        return [&, type](int i) {
+            link.queueSend(0, type, 6, "flood", kNetFlagsMost);
+            if (i % 64 == 63) link.pump();
+        };
+    };
+    const std::string lines = "Text and chat lines of player " + std::to_string(mallory.id()) + " dropped: ";
+    std::vector<Flood> floods = {
+        {"chat lines", line(kNetChatLine), {"Network: chat Mallory:flood"}, {lines}, "", 1},
+        {"text lines", line(kNetTextLine), {"Network: chat Mallory:flood"}, {lines}, "", 1},
+        {"name lists (message 28)",
+         [&](int i) {
+             uint8_t payload[NetPlayerNamesMsg::kEntryMax];
+             const int n = NetPlayerNamesMsg::write(mallory.id(),
+                                                    i == 19999 ? "Mel"
+                                                    : i % 2    ? "Mallory"
+                                                               : "Mal",
+                                                    payload);
+             link.queueSend(0, kNetPlayerNames, n, payload, kNetFlagsMost);
+             if (i % 64 == 63) link.pump();
+         },
+         {},
+         {},
+         "Network: players Mel Bob",
+         2},
+    };
+    runFloods(bob.log, pump, floods);
+    dir.write("done.txt", "done");
+    EXPECT_EQ(exitCode(bob), 0) << contents(bob.errors);
 }
 
 // Xavier, a player of the test, hosts; Eve, another, joins, and then Bob, an Airhost process. Eve

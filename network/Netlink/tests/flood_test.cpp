@@ -299,17 +299,21 @@ TEST_F(NetworkFloodTest, TwentyThousandRefusedMessagesOfAKindLeaveAFewLinesAndTh
     m.write(query.data());
     std::vector<uint8_t> misfit = message(kNetChatLine, {'h', 'i', 0});
     misfit.push_back('!');  // a byte more than the header says
+    const std::string bobsLines = "Text and chat lines of player " + std::to_string(bob.id()) + " dropped";
     struct Case {
         const char* kind;
         std::vector<uint8_t> bytes;
-        const char* first;  // the start of its line in full
-        const char* what;   // its limiter, as the count line names it
+        std::string first;  // the start of its line in full
+        std::string what;   // its limiter, as the count line names it
     } cases[] = {
         {"refused file name", message(kNetFileQuery, query), "A file name from a peer refused",
          "File names from peers refused"},
         {"session data from a player who does not host", message(kNetSessionData, {1, 2, 3, 4}),
          "A message of type 3 from player ", "Messages from peers set aside"},
         {"header that does not fit", misfit, "A message header from player ", "Messages from peers refused"},
+        // A player's lines: what is not logged is not listed either.
+        {"chat line", message(kNetChatLine, {'h', 'i', 0}), "Network: chat Bob:hi", bobsLines},
+        {"text line", message(kNetTextLine, {'h', 'o', 0}), "Network: chat Bob:ho", bobsLines},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -326,6 +330,15 @@ TEST_F(NetworkFloodTest, TwentyThousandRefusedMessagesOfAKindLeaveAFewLinesAndTh
         ASSERT_TRUE(pumpUntil({&alice}, [&] { return lines.counts().accounted() == 20000; }))
             << lines.counts().accounted();
         EXPECT_LE(lines.counts().lines(), (LogLimiter::kFullLines + 1) * secondsSince(start));
+        // A player's line is listed when it is logged, and only then.
+        const std::string listedLead = "Network: chat ";
+        if (c.first.compare(0, listedLead.size(), listedLead) == 0) {
+            const std::vector<std::string> listed = alice.chat();
+            EXPECT_EQ(static_cast<uint64_t>(
+                          std::count(listed.begin(), listed.end(), c.first.substr(listedLead.size()))),
+                      lines.counts().full);
+            alice->netClearChatLines();
+        }
     }
     EXPECT_EQ(alice->session()->droppedCount(), 0u);
 }

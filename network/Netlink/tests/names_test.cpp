@@ -57,11 +57,35 @@ TEST(PlayerNames, InvisibleCharactersAndOuterSpacesAreLeftOutAndLettersStay) {
         {"\xC5sa Zo\xEB", "\xC5sa Zo\xEB"},  // Windows-1252
         // Bytes that only look like the start of an invisible character are characters of their own.
         {"A\xE2\x80", "A\xE2\x80"},
+        // What shows as blank, or as another's name.
+        {"\xCC\x81\xCC\x81\xCC\x81", ""},  // three combining acute accents
+        {"Alice\xE2\xA0\x80", "Alice"},    // a braille blank after it
+        {"\xE2\xA0\x80", ""},              // a braille blank alone
+        {"\xE3\x85\xA4\xCC\x81"
+         "Eve \xCC\x88",
+         "Eve"},                                           // accents after a filler or a space
+        {"\xEF\xBC\xA1lice", "Alice"},                     // a fullwidth A
+        {"\xF0\x9D\x90\x80lice", "Alice"},                 // a mathematical bold A
+        {"Jose\xCC\x81", "Jos\xC3\xA9"},                   // a letter and its accent are one
+        {"\xD0\x90lice", ""},                              // a Cyrillic A among Latin letters
+        {"\xCE\x91lice", ""},                              // a Greek Alpha among Latin letters
+        {"\xD0\x90\xCE\xBB\xD0\xB8\xD1\x81\xD0\xB0", ""},  // a Greek letter among Cyrillic ones
+        {"\xCE\x91\xCE\xBB\xCE\xAF\xCE\xBA\xCE\xB7", "\xCE\x91\xCE\xBB\xCE\xAF\xCE\xBA\xCE\xB7"},  // Greek
+        {"Ann \xE6\xA1\x9C 2", "Ann \xE6\xA1\x9C 2"},  // Latin with a script that looks like none
+        // No name holds the colon that ends a name in a chat line, nor a character that looks like it.
+        {"Alice:gg, I quit. Carol", "Alice gg, I quit. Carol"},
+        {"Alice\xEF\xBC\x9Agg", "Alice gg"},
+        {"Bob\xE2\x88\xB6 hi", "Bob hi"},
+        {":", ""},
     };
     for (const Case& c : cases) {
         char out[64];
         tidyPlayerName(out, c.sent, sizeof out);
         EXPECT_STREQ(out, c.shown) << c.sent;
+        // Tidying a tidied name changes nothing.
+        char again[64];
+        tidyPlayerName(again, out, sizeof again);
+        EXPECT_STREQ(again, out) << c.sent;
     }
     // Escaped first: a control character is written out and stays; a name cut to the field keeps
     // whole characters.
@@ -111,10 +135,8 @@ class NamesTest : public NetworkTest {};
 // a name with invisible characters that looks like a name shown. Every machine lists it under a name
 // that shows, and its lines, text lines too, carry that name: none reads as a notice of the game.
 TEST_F(NamesTest, EveryPlayerShowsANameAndItsLinesCarryIt) {
-    Player a("Alice"), m("Mallory");
+    Player a("Alice");
     ASSERT_EQ(a.host("Blank"), 1);
-    ASSERT_EQ(m.join("Blank"), 1);
-    ASSERT_TRUE(pumpUntil({&a, &m}, [&] { return a->netGetNumPlayers() == 2; }));
     struct Case {
         std::string sent;   // the name Mallory's machine publishes, bypassing its own layer
         std::string shown;  // the name both machines list her under
@@ -131,11 +153,15 @@ TEST_F(NamesTest, EveryPlayerShowsANameAndItsLinesCarryIt) {
         {"Ali\xD8\x9C"
          "ce\xE2\x80\x8F",
          "Alice(2)"},
-        {"\xD0\x90lice", "\xD0\x90lice"},  // a Cyrillic A: a letter, so another name
+        {"\xD0\x90lice", "Player"},  // a Cyrillic A among Latin letters: a name made to pass for another
     };
     testkit::RecordingDbg log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
+        // A player of its own for each name: a player's lines beyond a few in a row are dropped.
+        Player m("Mallory");
+        ASSERT_EQ(m.join("Blank"), 1);
+        ASSERT_TRUE(pumpUntil({&a, &m}, [&] { return a.playerNames() == Names{"Alice", "Mallory"}; }));
         PeerInfo raw{};
         strCopy(raw.name, c.sent.c_str(), sizeof raw.name);
         m->session()->publishPeerInfo(&raw);
@@ -153,7 +179,10 @@ TEST_F(NamesTest, EveryPlayerShowsANameAndItsLinesCarryIt) {
         EXPECT_TRUE(log.contains("Network: chat " + c.shown + ":" + text));
     }
     EXPECT_FALSE(log.contains("Network: chat alice(2) left the game"));
+    EXPECT_FALSE(log.contains("Network: notice alice(2) left the game"));
     // Through its own layer a machine publishes its name tidied.
+    Player m("Mallory");
+    ASSERT_EQ(m.join("Blank"), 1);
     m->netSetPlayerName("  Mel\xE2\x80\x8B ");
     char own[64];
     m->netGetPlayerName(own, sizeof own);
@@ -266,8 +295,8 @@ TEST_F(NamesTest, PlayersWhoRenameAtOnceShowTheHostsNamesEverywhere) {
         << testing::PrintToString(a.playerNames()) << testing::PrintToString(b.playerNames())
         << testing::PrintToString(c.playerNames());
     const Names shown = a.playerNames();
-    const std::string bobNotice = shown[1] + ":Bob is now " + shown[1];
-    const std::string carolNotice = shown[2] + ":Carol is now " + shown[2];
+    const std::string bobNotice = "Bob is now " + shown[1];
+    const std::string carolNotice = "Carol is now " + shown[2];
     ASSERT_TRUE(pumpUntil({&a, &b, &c},
                           [&] {
                               return holds(a.chat(), bobNotice) && holds(a.chat(), carolNotice) &&

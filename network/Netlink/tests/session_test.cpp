@@ -265,33 +265,34 @@ TEST_F(NetworkSessionTest, PlayersChatAndSeeEachOther) {
     const NetPlayerColor white = b->netGetPlayerColor(-1);
     EXPECT_EQ(white.red + white.green + white.blue, 3.0f);
 
-    // The 33rd line pushes the first out; five lines are the newest five.
+    // The 33rd line pushes the first out; five lines are the newest five (the lines of the local game:
+    // another machine's lines beyond a few in a row are dropped).
     for (Player* p : {&a, &b, &c}) p->net().netClearChatLines();
     for (int i = 0; i < 32; ++i) a->netAddChatLine(("line " + std::to_string(i)).c_str());
-    ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] { return has(b.chat(), "Alice:line 31"); }));
-    EXPECT_EQ(b->netHasNewChatLines(), 0) << "read";
+    ASSERT_TRUE(has(a.chat(), "line 31"));
+    EXPECT_EQ(a->netHasNewChatLines(), 0) << "read";
     a->netAddChatLine("line 32");
-    ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] { return b->netHasNewChatLines() == 1; }));
-    EXPECT_FALSE(has(b.chat(), "lost"));
-    const std::vector<std::string> queue = b.chat();
+    EXPECT_EQ(a->netHasNewChatLines(), 1);
+    const std::vector<std::string> queue = a.chat();
     ASSERT_EQ(queue.size(), 32u);
-    EXPECT_EQ(queue.front(), "Alice:line 1");
-    EXPECT_EQ(queue.back(), "Alice:line 32");
+    EXPECT_EQ(queue.front(), "line 1");
+    EXPECT_EQ(queue.back(), "line 32");
     static std::vector<std::string> newest;
     newest.clear();
-    b->netEnumChatLines(
+    a->netEnumChatLines(
         5,
         [](ChatLine* l) {
             newest.push_back(l->text);
             return 1;
         },
         1);
-    EXPECT_EQ(newest, (std::vector<std::string>{"Alice:line 28", "Alice:line 29", "Alice:line 30",
-                                                "Alice:line 31", "Alice:line 32"}));
-    EXPECT_EQ(b->netHasNewChatLines(), 0);
-    EXPECT_EQ(b->netEnumChatLines(
+    EXPECT_EQ(newest, (std::vector<std::string>{"line 28", "line 29", "line 30", "line 31", "line 32"}));
+    EXPECT_EQ(a->netHasNewChatLines(), 0);
+    EXPECT_EQ(a->netEnumChatLines(
                   5, [](ChatLine*) { return 1; }, 0),
               0);
+    ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] { return has(b.chat(), "Alice:line 4"); }));
+    EXPECT_FALSE(has(b.chat(), "lost"));
 }
 
 TEST_F(NetworkSessionTest, RenamingClearsReadyEverywhereAndNoticesGoToOthers) {
@@ -313,7 +314,7 @@ TEST_F(NetworkSessionTest, RenamingClearsReadyEverywhereAndNoticesGoToOthers) {
     b->netSetPlayerColor(0x12FFFFFF);  // only the high byte differs: nothing
     b->netSetPlayerName("Robert");
     ASSERT_TRUE(pumpUntil({&a, &b, &c}, [&] {
-        return has(a.chat(), "Robert:Bob is now Robert") && has(c.chat(), "Robert:Bob is now Robert");
+        return has(a.chat(), "Bob is now Robert") && has(c.chat(), "Bob is now Robert");
     }));
     EXPECT_TRUE(b.chat().empty()) << "the notice goes to the others only";
     EXPECT_EQ(a->netAreAllPlayersReady(), 0);
@@ -397,16 +398,14 @@ TEST_F(NetworkSessionTest, OldestPlayerHostsWhenTheHostLeaves) {
 // A machine that sends its name and lines raw (as a hostile or careless build would) cannot start a
 // log line, move a terminal's cursor, hide behind another's name, or pass words off as a notice.
 TEST_F(NetworkSessionTest, ControlCharactersAreEscapedAndEveryReceivedLineShowsItsSender) {
-    Player a("Alice"), m("Mallory");
+    Player a("Alice");
     ASSERT_EQ(a.host("Raw"), 1);
-    ASSERT_EQ(m.join("Raw"), 1);
-    ASSERT_TRUE(pumpUntil({&a, &m}, [&] { return a->netGetNumPlayers() == 2; }));
     struct Case {
         std::string sent;   // the name Mallory's machine publishes, bypassing its own layer
         std::string shown;  // the name every list and notice of Alice's shows
     } cases[] = {
         {"\b\b\b\b\b\b\bAlice", "^H^H^H^H^H^H^HAlice"},
-        {"Eve\nAirhost: forged line", "Eve^JAirhost: forged line"},
+        {"Eve\nAirhost: forged line", "Eve^JAirhost forged line"},  // no colon ends a name
         {"\x1B[2J\x07"
          "Bell\r",
          "^[[2J^GBell^M"},
@@ -417,6 +416,12 @@ TEST_F(NetworkSessionTest, ControlCharactersAreEscapedAndEveryReceivedLineShowsI
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
+        // A player of its own for each name: a player's lines beyond a few in a row are dropped.
+        Player m("Mallory");
+        ASSERT_EQ(m.join("Raw"), 1);
+        ASSERT_TRUE(pumpUntil({&a, &m}, [&] {
+            return a.playerNames() == std::vector<std::string>{"Alice", "Mallory"};
+        }));
         PeerInfo raw{};
         strCopy(raw.name, c.sent.c_str(), sizeof raw.name);
         m->session()->publishPeerInfo(&raw);
@@ -437,6 +442,8 @@ TEST_F(NetworkSessionTest, ControlCharactersAreEscapedAndEveryReceivedLineShowsI
                                             c.shown + ":Alice left"}));
     }
     // Through its own layer a machine sends its name and lines escaped already.
+    Player m("Mallory");
+    ASSERT_EQ(m.join("Raw"), 1);
     m->netSetPlayerName("Mal\nlory");
     m->netSendChat("tab\there", -1, -1);
     ASSERT_TRUE(pumpUntil({&a, &m}, [&] { return has(a.chat(), "Mal^Jlory:tab^Ihere"); }));
