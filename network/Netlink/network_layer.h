@@ -300,8 +300,8 @@ private:
         uint64_t goneUs = 0;  // when the player left; 0 while it is here
     };
     std::vector<std::unique_ptr<PlayerLines>> playerLines_;
-    // The notices that other machines cause (players joining, leaving, named anew), however often.
-    LogLimiter noticeLog_{"Notices of players joining, leaving or named anew dropped"};
+    // The notices of players joining or leaving, which other machines cause however often they like.
+    LogLimiter noticeLog_{"Notices of players joining or leaving dropped"};
     int32_t pumpDepth_ = 0;
     int32_t fileSequence_ = 1;
     int32_t fileMaxBytes_ = 32 * 1024 * 1024;

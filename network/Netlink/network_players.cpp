@@ -252,11 +252,13 @@ void NetworkLayer::onPlayerInfo(uint32_t, bool, bool, PeerInfo* block) {
 
 void NetworkLayer::renameNotice(const PlayerRecord* record, const char* old) {
     // A notice of this machine, as the join and leave notices are: filed under the renamed player it
-    // would read as a line that player said.
+    // would read as a line that player said. It counts among the renamed player's own lines, so that
+    // a player renamed over and over (by itself or by a host) hides nobody else's notices.
     char text[NetTextMsg::kTextSize];
     if (record->transportId != localId() &&
-        notice("NET_TXT_NAME_CHANGE", old, record->block.name, text, sizeof text))
-        addNotice(text);
+        notice("NET_TXT_NAME_CHANGE", old, record->block.name, text, sizeof text) &&
+        linesOf(record->transportId).allow())
+        chat_.add(text, nullptr);
 }
 
 void NetworkLayer::addNotice(const char* text) {

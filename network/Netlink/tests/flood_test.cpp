@@ -272,6 +272,50 @@ TEST_F(NetworkFloodTest, APlayerWhoJoinsDuringAFloodIsListedOnEveryMachine) {
     EXPECT_LE(drops.counts().lines(), 3 * (LogLimiter::kFullLines + 1) * secondsSince(start));
 }
 
+// Mallory renames herself as fast as she can while Carol joins: the host's notices that Mallory was
+// named anew count against Mallory's own lines, so Carol's join notice is listed all the same.
+TEST_F(NetworkFloodTest, APlayerRenamedOverAndOverHidesNobodyElsesNotices) {
+    Player alice("Alice"), mallory("Mallory"), carol("Carol");
+    ASSERT_EQ(alice.host("Names"), 1);
+    ASSERT_EQ(mallory.join("Names"), 1);
+    ASSERT_TRUE(pumpUntil({&alice, &mallory}, [&] { return alice->netGetNumPlayers() == 2; }));
+    int renames = 0;
+    auto rename = [&] {
+        mallory->netSetPlayerName(++renames % 2 ? "Mal" : "Mallory");
+        mallory->session()->pump();
+    };
+    auto notices = [&] {
+        const std::vector<std::string> chat = alice.chat();
+        return std::count_if(chat.begin(), chat.end(), [](const std::string& line) {
+            return line.find(" is now ") != std::string::npos;
+        });
+    };
+    // The flood is on: Alice has listed the first few of her notices and counts the rest.
+    ASSERT_TRUE(pumpUntil({&alice}, [&] {
+        rename();
+        return renames >= 100 && notices() > 0;
+    })) << testing::PrintToString(alice.chat());
+    // Carol joins while Mallory goes on and Alice keeps taking her new names (only that thread
+    // touches Mallory and Alice meanwhile).
+    std::atomic<bool> flooding{true};
+    std::thread flooder([&] {
+        while (flooding) {
+            rename();
+            alice->netUpdate();
+        }
+    });
+    const int joined = carol.join("Names");
+    const bool listed = joined == 1 && pumpUntil({&carol}, [&] { return carol->netGetNumPlayers() == 3; });
+    flooding = false;
+    flooder.join();
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(pumpUntil({&alice, &mallory, &carol}, [&] {
+        rename();
+        return has(alice.chat(), "Carol joined");
+    })) << testing::PrintToString(alice.chat());
+    EXPECT_LE(notices(), LogLimiter::kFullLines + 1);
+}
+
 // A peer that sends the host 20,000 messages of a kind that the host refuses, each logged (8 in
 // each update of the host, as a requester that waits for nothing would): a file name the host does
 // not hand out, session data from a player who does not host, a header whose size is not the bytes
