@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -34,6 +35,14 @@ inline std::vector<std::string> transportEnvironment() {
             "AIRHOST_NL8_CONNECT_TIMEOUT_MS=5000",
             "AIRHOST_NL8_KEEPALIVE_MS=200",
             "AIRHOST_NL8_KEEPALIVE_TIMEOUT_MS=10000"};
+}
+
+// A player of the test's own uses the port range and timings of the Airhost processes it starts.
+inline void useProcessTransport() {
+    for (const std::string& setting : transportEnvironment()) {
+        const size_t equals = setting.find('=');
+        setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
 }
 
 // How long the runs of a test may stand still (no file of their folder changed: no log line, no save)

@@ -95,4 +95,20 @@ TEST(DebugLog, WritesToTheFileNamedByTheEnvironment) {
     EXPECT_EQ(std::string(buf, n), "Debug System initialized...\nLine 7\nDebug System deinitialized...\n");
 }
 
+// Every line leaves escaped, whoever logs it: control characters, the C1 byte 0x9B, a right-to-left
+// override and a line separator are shown as text, a line feed inside the line too; the line's own line
+// end stays one. A line escaped already reaches the sink as it was.
+TEST(DebugLog, LinesReachTheSinkEscapedOnce) {
+    testkit::CoreLog log;
+    const char* const raw = "Name\x1B[2J\x9B\xE2\x80\xAE\xE2\x80\xA8\r\nAirhost: forged\xC3\xA9\n";
+    const std::string escaped = "Name^[[2J<9B><U+202E><U+2028>^M^JAirhost: forged\xC3\xA9";
+    debugLog().dbgLogLine(raw);
+    debugLog().dbgLogLine(escaped.c_str());
+    dbgPrint("%s", escaped.c_str());
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"Debug System initialized...", escaped + "\n", escaped, escaped}));
+    EXPECT_EQ(escapedLine(raw), escaped);
+    EXPECT_EQ(escapedLine(escaped.c_str()), escaped);
+}
+
 }  // namespace
