@@ -629,16 +629,19 @@ private:
 }  // namespace
 
 int runHost(const HostOptions& options, const HostHooks& hooks) {
-    // Files named on the command line are relative to where the program was started: the script is
-    // read and the sound file's path made whole before the game folder becomes the working folder.
+    // Files named from outside are relative to where the program was started: the script is read, the
+    // sound file's path made whole, and the folder of the log (AIRHOST_LOG) and of the script's waits
+    // kept before the game folder becomes the working folder.
     plat::win::InputScript script;
     std::string message;
     if (!options.inputFile.empty() && !readInputFile(options.inputFile, &script, &message)) {
         sayOnError("Airhost: %s", message.c_str());
         return 2;
     }
+    const std::string startFolder = plat::os::getCurrentDir();
+    debugLogSetFolder(startFolder);
     std::string soundPath = options.soundWav;
-    if (!soundPath.empty() && soundPath[0] != '/') soundPath = plat::os::getCurrentDir() + "/" + soundPath;
+    if (!soundPath.empty() && soundPath[0] != '/') soundPath = startFolder + "/" + soundPath;
     if (!options.gameDir.empty() && !plat::os::setCurrentDir(options.gameDir.c_str())) {
         sayOnError("Airhost: cannot open the game folder %s", options.gameDir.c_str());
         return 1;
@@ -684,6 +687,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     windowOptions.headlessOptions.windowRect =
         plat::win::Rect{0, 0, settings.windowWidth, settings.windowHeight};
     windowOptions.headlessOptions.waitTimeoutMs = inputWaitTimeoutMs();
+    windowOptions.headlessOptions.waitFolder = startFolder;
     std::unique_ptr<plat::win::BackendWindow> window = plat::win::createWindow(windowOptions);
     if (!window) {
         hostStopCoreServices();

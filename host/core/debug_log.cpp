@@ -1,5 +1,6 @@
 #include "host/core/debug_log.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@ void* g_sinkUser = nullptr;
 LogSinkFunction g_watch = nullptr;
 void* g_watchUser = nullptr;
 FILE* g_envFile = nullptr;  // the file named by AIRHOST_LOG
+std::string g_folder;       // where a relative AIRHOST_LOG lies
 std::mutex g_streamMutex;   // one line at a time on standard error and standard output
 
 void writeToFile(void* user, const char* line) {
@@ -43,13 +45,29 @@ void sayOn(FILE* stream, const char* format, va_list args) {
 void sinkFromEnvironment() {
     const char* target = std::getenv("AIRHOST_LOG");
     if (target == nullptr || *target == 0) return;
-    std::lock_guard<std::mutex> lock(g_sinkMutex);
-    if (g_sink != nullptr) return;  // a test's sink wins
-    FILE* f = std::strcmp(target, "-") == 0 ? stderr : std::fopen(target, "a");
-    if (f == nullptr) return;
-    if (f != stderr) g_envFile = f;
-    g_sink = writeToFile;
-    g_sinkUser = f;
+    std::string path = target;
+    FILE* f = stderr;
+    int error = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_sinkMutex);
+        if (g_sink != nullptr) return;  // a test's sink wins
+        if (path != "-") {
+            if (path[0] != '/' && !g_folder.empty()) path = g_folder + "/" + path;
+            // A run's log starts afresh: a script that waits for a line of it never finds the line
+            // an earlier run wrote. (Counting only what was written after a wait began would not do:
+            // another process that starts waiting after this run wrote the line would miss it.)
+            f = std::fopen(path.c_str(), "w");
+            if (f == nullptr) error = errno;
+        }
+        if (f != nullptr) {
+            if (f != stderr) g_envFile = f;
+            g_sink = writeToFile;
+            g_sinkUser = f;
+            return;
+        }
+    }
+    sayOnError("Airhost: the log file %s (AIRHOST_LOG) cannot be opened (%s); the run goes on without a log",
+               path.c_str(), std::strerror(error));
 }
 
 }  // namespace
@@ -104,6 +122,11 @@ int debugLogStop() {
         g_sinkUser = nullptr;
     }
     return 1;
+}
+
+void debugLogSetFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    g_folder = folder;
 }
 
 void debugLogSetSink(LogSinkFunction sink, void* user) {

@@ -36,10 +36,16 @@ using LogSinkFunction = void (*)(void* user, const char* line);
 
 // The host's debug log object.
 DebugLog& debugLog();
-// Host-side start: file name "debug.out", level 4; the host's debug pointer is set.
+// Host-side start: file name "debug.out", level 4; the host's debug pointer is set. A file named by
+// AIRHOST_LOG is started afresh (a run's log holds only that run's lines); a relative name is taken
+// from the folder debugLogSetFolder named, else the working folder. A file that cannot be opened is
+// said on standard error, and the run goes on without a log.
 void debugLogStart();
 // Host-side stop: "Debug System deinitialized..."; the host's debug pointer is cleared. Returns 1.
 int debugLogStop();
+// The folder a relative AIRHOST_LOG is resolved against (the host gives the folder it was started
+// in, as for its other files named from outside); empty for the working folder.
+void debugLogSetFolder(const std::string& folder);
 // Installs (or with null removes) the log sink. Lines are passed escaped, a line end of their own
 // kept at the end.
 void debugLogSetSink(LogSinkFunction sink, void* user);
