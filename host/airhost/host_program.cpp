@@ -635,7 +635,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     plat::win::InputScript script;
     std::string message;
     if (!options.inputFile.empty() && !readInputFile(options.inputFile, &script, &message)) {
-        sayOnError("Airhost: %s", message.c_str());
+        writeOwnLines(stderr, ("Airhost: " + message).c_str());
         return 2;
     }
     const std::string startFolder = plat::os::getCurrentDir();
