@@ -8,6 +8,7 @@
 #include "host/airhost/command_line.h"
 #include "host/airhost/host_flight.h"
 #include "host/airhost/host_program.h"
+#include "host/core/debug_log.h"
 #include "support/interfaces/cpe.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mission_records.h"
@@ -55,8 +56,8 @@ int startCampaign(CpeInterface* cpe, MsnInterface* msn, const HostOptions& optio
     for (const std::string& name : campaigns)
         if (strEqual(name.c_str(), options.campaign.c_str(), 0)) campaign = name;
     if (campaign.empty()) {
-        std::fprintf(stderr, "Airhost: no campaign is named %s (the campaigns: %s)\n",
-                     options.campaign.c_str(), joined.empty() ? "none" : joined.c_str());
+        sayOnError("Airhost: no campaign is named %s (the campaigns: %s)", options.campaign.c_str(),
+                   joined.empty() ? "none" : joined.c_str());
         return 1;
     }
     cpe->cmpSelectCampaign(campaign.c_str());
@@ -76,8 +77,8 @@ int startCampaign(CpeInterface* cpe, MsnInterface* msn, const HostOptions& optio
         }
     }
     if (unit.empty()) {
-        std::fprintf(stderr, "Airhost: the campaign %s has no unit %s\n", campaign.c_str(),
-                     options.campaignUnit.empty() ? "for the player" : options.campaignUnit.c_str());
+        sayOnError("Airhost: the campaign %s has no unit %s", campaign.c_str(),
+                   options.campaignUnit.empty() ? "for the player" : options.campaignUnit.c_str());
         return 1;
     }
     CampaignStartRecord start{};
@@ -89,8 +90,7 @@ int startCampaign(CpeInterface* cpe, MsnInterface* msn, const HostOptions& optio
     start.aircraftSupply = 1;
     start.weaponSupply = 1;
     if (!cpe->cmpStartNewCamapign(&start)) {
-        std::fprintf(stderr, "Airhost: the campaign %s cannot start with the unit %s\n", campaign.c_str(),
-                     unit.c_str());
+        sayOnError("Airhost: the campaign %s cannot start with the unit %s", campaign.c_str(), unit.c_str());
         return 1;
     }
     dbgPrint("Campaign: started %s, %s of %s", campaign.c_str(), unit.c_str(), service.c_str());
@@ -149,7 +149,7 @@ DayResult recordResult(CpeInterface* cpe, MsnInterface* msn, const std::string& 
     CampaignResult* result = nullptr;
     cpe->cmpGetCampaignResult(&result);
     if (result == nullptr) {
-        std::fprintf(stderr, "Airhost: the campaign gave no result\n");
+        sayOnError("Airhost: the campaign gave no result");
         *exitCode = 1;
         return DayResult::kFailed;
     }
@@ -167,16 +167,14 @@ DayResult recordResult(CpeInterface* cpe, MsnInterface* msn, const std::string& 
     if (r.capturedArea >= 0) msn->msnGetTargetAreaName(r.capturedArea, area[0], sizeof area[0], 1);
     if (r.heldArea >= 0) msn->msnGetTargetAreaName(r.heldArea, area[1], sizeof area[1], 1);
     if (r.endState != 0) {
-        std::printf("Campaign: the campaign has ended (end %d, %s), captured %s, held %s; %s\n", r.endState,
+        sayOnOutput("Campaign: the campaign has ended (end %d, %s), captured %s, held %s; %s", r.endState,
                     campaignEnd(r.endState), area[0], area[1],
                     header.missionsFlown < 0 ? ("its save " + saveName + " was removed").c_str()
                                              : ("its save " + saveName + " is kept").c_str());
-        std::fflush(stdout);
         return DayResult::kEnded;
     }
-    std::printf("Campaign: day %04d-%02d-%02d, end %d, captured %s, held %s, missions %d\n", header.date.year,
+    sayOnOutput("Campaign: day %04d-%02d-%02d, end %d, captured %s, held %s, missions %d", header.date.year,
                 header.date.month, header.date.day, r.endState, area[0], area[1], header.missionsFlown);
-    std::fflush(stdout);
     return DayResult::kGoesOn;
 }
 
@@ -185,15 +183,15 @@ int runCampaign(ImInterface* im, CpeInterface* cpe, MsnInterface* msn, const Hos
     std::string saveName = options.campaignSave;
     if (!options.campaignLoad.empty()) {
         if (!cpe->cmpLoadCampaign(options.campaignLoad.c_str())) {
-            std::fprintf(stderr, "Airhost: the saved campaign %s is missing or cannot be read\n",
-                         options.campaignLoad.c_str());
+            sayOnError("Airhost: the saved campaign %s is missing or cannot be read",
+                       options.campaignLoad.c_str());
             return 1;
         }
         if (saveName.empty()) saveName = options.campaignLoad;
         cpe->cmpSetCampaignName(saveName.c_str());
         CampaignStartRecord header{};
         cpe->cmpReadSaveHeader(options.campaignLoad.c_str(), &header);
-        std::printf("Airhost: the campaign %s is loaded (%04d-%02d-%02d, %d mission%s)\n",
+        sayOnOutput("Airhost: the campaign %s is loaded (%04d-%02d-%02d, %d mission%s)",
                     options.campaignLoad.c_str(), header.date.year, header.date.month, header.date.day,
                     header.missionsFlown, header.missionsFlown == 1 ? "" : "s");
     } else {
@@ -203,7 +201,7 @@ int runCampaign(ImInterface* im, CpeInterface* cpe, MsnInterface* msn, const Hos
     // Saved at once, before the next mission is built; a save that fails is said by the campaign.
     if (!options.campaignSave.empty()) {
         if (!cpe->cmpSaveCampaign(saveName.c_str())) return kExitNotSaved;
-        std::printf("Airhost: the campaign is saved as %s\n", saveName.c_str());
+        sayOnOutput("Airhost: the campaign is saved as %s", saveName.c_str());
     }
     // The days stop where the campaign ends.
     for (int64_t day = 0; day < options.campaignAdvance; ++day) {
@@ -242,7 +240,7 @@ int runCampaignTrial(ImInterface* im, const HostOptions& options, const Campaign
                      const CampaignMenus& menus) {
     MmgInterface* mmg = nullptr;
     if (!acquire(im, "MMG", &mmg)) {
-        std::fprintf(stderr, "Airhost: no mission manager (MMG) is loaded to load the campaign\n");
+        sayOnError("Airhost: no mission manager (MMG) is loaded to load the campaign");
         return 1;
     }
     int result = 1;
@@ -250,7 +248,7 @@ int runCampaignTrial(ImInterface* im, const HostOptions& options, const Campaign
     CpeInterface* cpe = nullptr;
     MsnInterface* msn = nullptr;
     if (!mmg->mmgIsMissionControlLoaded() || !acquire(im, "CPE", &cpe) || !acquire(im, "MSN", &msn)) {
-        std::fprintf(stderr, "Airhost: the campaign module (Campaign) cannot be loaded\n");
+        sayOnError("Airhost: the campaign module (Campaign) cannot be loaded");
     } else {
         result = runCampaign(im, cpe, msn, options, fly);
         if (result == kCampaignEnded) {

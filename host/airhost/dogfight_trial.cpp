@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/core/debug_log.h"
 #include "support/interfaces/aircraft_type.h"
 #include "support/interfaces/game_object.h"
 #include "support/interfaces/im.h"
@@ -109,9 +110,8 @@ bool DogfightTrial::choosePlayerAircraft(ImInterface* im, const std::string& nam
         imRelease(im, "MSN", &msn);
     }
     if (data == nullptr) {
-        std::fprintf(stderr,
-                     "Airhost: the aircraft type %s is not in the aircraft list; no dogfight is flown\n",
-                     name.c_str());
+        sayOnError("Airhost: the aircraft type %s is not in the aircraft list; no dogfight is flown",
+                   name.c_str());
         dbgPrint("Airhost: the aircraft type %s is not in the aircraft list", logText(name.c_str()));
         return false;
     }

@@ -70,8 +70,7 @@ void FailureNotes::watch(void* self, const char* line) {
         std::lock_guard<std::mutex> guard(notes->lock_);
         if (prefix == kNotSavedPrefix) notes->saveFailed_ = true;
         // Said once, whichever module said it.
-        if (notes->told_.insert(text).second)
-            std::fprintf(stderr, "Airhost: %s\n", text.c_str() + std::strlen(prefix));
+        if (notes->told_.insert(text).second) sayOnError("Airhost: %s", text.c_str() + std::strlen(prefix));
         // The module's own lines about the player's file it names (before this one, or when the file
         // is read again) are that file's, not failures of the step: the notice has told them.
         for (const std::string& word : fileWords(text)) notes->toldFiles_.insert(word);
@@ -128,5 +127,5 @@ void FailureNotes::print(size_t most, const std::vector<std::string>& known) con
         if (!said) shown.push_back(line);
     }
     const size_t from = shown.size() > most ? shown.size() - most : 0;
-    for (size_t i = from; i < shown.size(); ++i) std::fprintf(stderr, "Airhost:   %s\n", shown[i].c_str());
+    for (size_t i = from; i < shown.size(); ++i) sayOnError("Airhost:   %s", shown[i].c_str());
 }

@@ -7,6 +7,7 @@
 
 #include "host/airhost/command_line.h"
 #include "host/airhost/host_settings.h"
+#include "host/core/debug_log.h"
 #include "host/core/dll_manager.h"
 #include "support/interfaces/dll.h"
 #include "support/interfaces/flt.h"
@@ -28,7 +29,7 @@ namespace {
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    std::fprintf(stderr, "Airhost: %s\n", line);
+    sayOnError("Airhost: %s", line);
     dbgPrint("Airhost: %s", line);
 }
 
@@ -138,8 +139,7 @@ void reportFlightOutcome(ImInterface* im) {
         player + 1, own != nullptr ? statusWord(own->status) : "not flown",
         own != nullptr ? own->resultValue : 0, status->result, ratingWord(status->result), status->score,
         fate, status->promotion);
-    std::printf("Airhost: %s\n", line);
-    std::fflush(stdout);
+    sayOnOutput("Airhost: %s", line);
     dbgPrint("Airhost: %s", line);
     msn->msnUpdatePilotRecord();
     imRelease(im, "MSN", &msn);

@@ -22,6 +22,7 @@
 #include "host/airhost/screen_fader.h"
 #include "host/airhost/test_screen.h"
 #include "host/core/app_service.h"
+#include "host/core/debug_log.h"
 #include "host/core/dll_manager.h"
 #include "host/core/frame_clock.h"
 #include "host/core/host_services.h"
@@ -213,7 +214,7 @@ void saveScreenshot(HostRun& run) {
     } else if (!run.screenshotFailed) {
         // Said once: a full disk refuses every later one the same way.
         run.screenshotFailed = true;
-        std::fprintf(stderr, "Airhost: %s\n", why.c_str());
+        sayOnError("Airhost: %s", why.c_str());
     }
 }
 
@@ -271,7 +272,7 @@ ObjInterface* loadObjectList(ImInterface* im, const HostSettings& settings) {
     pathJoin(game, settings.objectFolder.c_str(), folder, sizeof folder);
     obj->objSetObjectDLLDirectory(folder);
     if (!obj->objLoadObjectList(settings.objectList.c_str()))
-        std::fprintf(stderr, "Airhost: the object list %s cannot be read\n", settings.objectList.c_str());
+        sayOnError("Airhost: the object list %s cannot be read", settings.objectList.c_str());
     return obj;
 }
 
@@ -322,7 +323,7 @@ void runTestScreen(HostRun& run) {
             imRelease(im, "DSP", &dsp);
             return;
         }
-        std::fprintf(stderr, "Airhost: the display mode cannot be set; showing the plain test screen\n");
+        sayOnError("Airhost: the display mode cannot be set; showing the plain test screen");
         imRelease(im, "DSP", &dsp);
     }
     TestScreen screen(run.window->clientWidth(), run.window->clientHeight());
@@ -379,7 +380,7 @@ std::vector<std::string> flightFailures(const HostRun& run, const FailureNotes& 
 }
 
 void printFailures(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) std::fprintf(stderr, "Airhost:   %s\n", line.c_str());
+    for (const std::string& line : lines) sayOnError("Airhost:   %s", line.c_str());
 }
 
 // After a flight that flew: the files it could not read and what it went on without, as the modules
@@ -387,7 +388,7 @@ void printFailures(const std::vector<std::string>& lines) {
 bool reportWhatWasLeftOut(const HostRun& run, const FailureNotes& notes) {
     const std::vector<std::string> lines = flightFailures(run, notes);
     if (lines.empty()) return false;
-    std::fprintf(stderr, "Airhost: the flight went on without what it could not read:\n");
+    sayOnError("Airhost: the flight went on without what it could not read:");
     printFailures(lines);
     dbgPrint("Airhost: the flight went on without what it could not read");
     return true;
@@ -411,7 +412,7 @@ std::string leftOutNotice(const HostRun& run, const FailureNotes& notes) {
 // Says that a flight could not be loaded, with what the modules said went wrong (and, for a flight
 // from the menus, what they said while the mission was made there).
 void reportFlightLoadFailure(const FailureNotes& notes, const std::vector<std::string>& before = {}) {
-    std::fprintf(stderr, "Airhost: the flight could not be loaded:\n");
+    sayOnError("Airhost: the flight could not be loaded:");
     printFailures(before);
     notes.print();
     dbgPrint("Airhost: the flight could not be loaded");
@@ -451,7 +452,7 @@ int runFrontEnd(HostRun& run, MnuInterface* mnu, const HostSettings& settings, F
         const int quit =
             mnu->mnuRunMenus(settings.menuFolder.c_str(), settings.menuStartup.c_str(), startMenu.c_str());
         if (quit != 0 && first && run.frame - startFrame <= 1 && !run.limitReached && !run.closed) {
-            std::fprintf(stderr, "Airhost: the menus could not start (%s):\n", settings.menuStartup.c_str());
+            sayOnError("Airhost: the menus could not start (%s):", settings.menuStartup.c_str());
             notes.print();
             return 1;
         }
@@ -535,7 +536,7 @@ int runOneFlight(HostRun& run, const HostSettings& settings, FailureNotes& notes
     }
     reportWhatWasLeftOut(run, notes);
     if (result == FlightResult::kQuit && !run.limitReached && !run.closed) {
-        std::fprintf(stderr, "Airhost: the flight could not be loaded or ended with the quit code\n");
+        sayOnError("Airhost: the flight could not be loaded or ended with the quit code");
         return 1;
     }
     return 0;
@@ -546,8 +547,8 @@ int runOneFlight(HostRun& run, const HostSettings& settings, FailureNotes& notes
 // size of Airhost.ini at 32 bits. Either is said on standard error.
 void checkDisplayOptions(const HostSettings& settings, bool fileRead) {
     if (!fileRead)
-        std::fprintf(stderr, "Airhost: the option file %s cannot be read; the defaults are used\n",
-                     settings.optionFile.c_str());
+        sayOnError("Airhost: the option file %s cannot be read; the defaults are used",
+                   settings.optionFile.c_str());
     IniFile* options = nullptr;
     OptionService& opt = optionService();
     if (!opt.optGetOptions(&options)) return;
@@ -560,11 +561,10 @@ void checkDisplayOptions(const HostSettings& settings, bool fileRead) {
                          (depth == 16 || depth == 24 || depth == 32);
     if (!picture) {
         if (fileRead)
-            std::fprintf(stderr,
-                         "Airhost: the option file %s gives a display of %d x %d at %d bits, which makes no "
-                         "picture; %d x %d at 32 bits is used\n",
-                         settings.optionFile.c_str(), width, height, depth, settings.windowWidth,
-                         settings.windowHeight);
+            sayOnError("Airhost: the option file %s gives a display of %d x %d at %d bits, which makes no "
+                       "picture; %d x %d at 32 bits is used",
+                       settings.optionFile.c_str(), width, height, depth, settings.windowWidth,
+                       settings.windowHeight);
         dbgPrint("Airhost: display options %d x %d x %d replaced by %d x %d x 32", width, height, depth,
                  settings.windowWidth, settings.windowHeight);
         options->iniSetInt(section, "DisplayWidth", settings.windowWidth);
@@ -629,29 +629,31 @@ private:
 }  // namespace
 
 int runHost(const HostOptions& options, const HostHooks& hooks) {
-    // Files named on the command line are relative to where the program was started: the script is
-    // read and the sound file's path made whole before the game folder becomes the working folder.
+    // Files named from outside are relative to where the program was started: the script is read, the
+    // sound file's path made whole, and the folder of the log (AIRHOST_LOG) and of the script's waits
+    // kept before the game folder becomes the working folder.
     plat::win::InputScript script;
     std::string message;
     if (!options.inputFile.empty() && !readInputFile(options.inputFile, &script, &message)) {
-        std::fprintf(stderr, "Airhost: %s\n", message.c_str());
+        writeOwnLines(stderr, ("Airhost: " + message).c_str());
         return 2;
     }
+    const std::string startFolder = plat::os::getCurrentDir();
+    debugLogSetFolder(startFolder);
     std::string soundPath = options.soundWav;
-    if (!soundPath.empty() && soundPath[0] != '/') soundPath = plat::os::getCurrentDir() + "/" + soundPath;
+    if (!soundPath.empty() && soundPath[0] != '/') soundPath = startFolder + "/" + soundPath;
     if (!options.gameDir.empty() && !plat::os::setCurrentDir(options.gameDir.c_str())) {
-        std::fprintf(stderr, "Airhost: cannot open the game folder %s\n", options.gameDir.c_str());
+        sayOnError("Airhost: cannot open the game folder %s", options.gameDir.c_str());
         return 1;
     }
     if (!plat::os::fileExists("Airhost.ini")) {
-        std::fprintf(stderr,
-                     "Airhost: %s is no game folder: it holds no Airhost.ini (give one with --game DIR)\n",
-                     plat::os::getCurrentDir().c_str());
+        sayOnError("Airhost: %s is no game folder: it holds no Airhost.ini (give one with --game DIR)",
+                   plat::os::getCurrentDir().c_str());
         return 1;
     }
     HostSound sound;
     if (!soundPath.empty() && !sound.openWav(soundPath)) {
-        std::fprintf(stderr, "Airhost: cannot write the sound file %s\n", options.soundWav.c_str());
+        sayOnError("Airhost: cannot write the sound file %s", options.soundWav.c_str());
         return 2;
     }
     const bool networkGame = !options.netHost.empty() || !options.netJoin.empty() || options.netLobby;
@@ -664,7 +666,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     CoreServiceSelection services;
     if (!hostStartCoreServices(services)) {
         hostStopCoreServices();
-        std::fprintf(stderr, "Airhost: the core services cannot start\n");
+        sayOnError("Airhost: the core services cannot start");
         return 1;
     }
     ModuleGlobals& host = moduleGlobals();
@@ -672,7 +674,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     std::string settingsProblem;
     if (!readHostSettings("Airhost.ini", settings, &settingsProblem)) {
         dbgPrint("%s: defaults used", settingsProblem.c_str());
-        std::fprintf(stderr, "Airhost: %s; the defaults are used\n", settingsProblem.c_str());
+        sayOnError("Airhost: %s; the defaults are used", settingsProblem.c_str());
     }
 
     HostRun run;
@@ -685,10 +687,11 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     windowOptions.headlessOptions.windowRect =
         plat::win::Rect{0, 0, settings.windowWidth, settings.windowHeight};
     windowOptions.headlessOptions.waitTimeoutMs = inputWaitTimeoutMs();
+    windowOptions.headlessOptions.waitFolder = startFolder;
     std::unique_ptr<plat::win::BackendWindow> window = plat::win::createWindow(windowOptions);
     if (!window) {
         hostStopCoreServices();
-        std::fprintf(stderr, "Airhost: the window cannot be created\n");
+        sayOnError("Airhost: the window cannot be created");
         return 1;
     }
     run.window = window.get();
@@ -698,7 +701,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         if (window->backend() == plat::win::BackendWindow::Backend::kHeadless) {
             static_cast<plat::win::HeadlessWindow*>(window.get())->loadScript(script);
         } else {
-            std::fprintf(stderr, "Airhost: --input is read only by a headless run\n");
+            sayOnError("Airhost: --input is read only by a headless run");
         }
     }
     plat::win::Rect r;
@@ -732,21 +735,19 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
             continue;
         }
         ++modulesFailed;
-        std::fprintf(stderr, "Airhost: the module %s cannot be loaded: %s\n", module.c_str(),
-                     dllLastLoadError());
+        sayOnError("Airhost: the module %s cannot be loaded: %s", module.c_str(), dllLastLoadError());
         // What the module said when its start failed; the loader's own lines repeat the reason.
         notes.print(4, {dllLastLoadError(), "unable to load DLL library"});
     }
     if (loadedModules.empty())
-        std::fprintf(stderr, "Airhost: no module is loaded (%s)\n",
-                     settings.modules.empty() ? "Airhost.ini names none" : "none of those named could be");
+        sayOnError("Airhost: no module is loaded (%s)",
+                   settings.modules.empty() ? "Airhost.ini names none" : "none of those named could be");
     // A module of [Modules] that is not there ends the run before it starts: without it the game
     // would run on with a part missing and no word of it.
     bool canRun = modulesFailed == 0;
     if (!canRun)
-        std::fprintf(stderr,
-                     "Airhost: %d module%s of [Modules] in Airhost.ini cannot be loaded; the run ends\n",
-                     modulesFailed, modulesFailed == 1 ? "" : "s");
+        sayOnError("Airhost: %d module%s of [Modules] in Airhost.ini cannot be loaded; the run ends",
+                   modulesFailed, modulesFailed == 1 ? "" : "s");
 
     // The mission manager gets its folders and reads the list of mission-control modules once.
     MmgInterface* mmg = nullptr;
@@ -768,8 +769,8 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         dbgPrint("Terrain list: %d terrains", ter->terGetNumTerrains());
         // No flight can load without one: said now, with what the terrain engine found wrong.
         if (ter->terGetNumTerrains() == 0) {
-            std::fprintf(stderr, "Airhost: the terrain folder %s holds no terrain that can be flown:\n",
-                         settings.terrainFolder.c_str());
+            sayOnError("Airhost: the terrain folder %s holds no terrain that can be flown:",
+                       settings.terrainFolder.c_str());
             notes.print();
         }
     }
@@ -785,10 +786,9 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     std::string startupPath;
     if (canRun && mnu != nullptr && !options.flight && !options.viewer &&
         !menuStartupReadable(settings, &startupPath)) {
-        std::fprintf(stderr,
-                     "Airhost: the menu start-up file %s is missing or cannot be read (Airhost.ini, "
-                     "[Airhost] MenuStartup)\n",
-                     startupPath.c_str());
+        sayOnError("Airhost: the menu start-up file %s is missing or cannot be read (Airhost.ini, "
+                   "[Airhost] MenuStartup)",
+                   startupPath.c_str());
         canRun = false;
     }
 
@@ -797,7 +797,7 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     NetTrial net(options, settings);
     std::string netProblem;
     const bool netFailed = canRun && net.wanted() && !net.start(im, &netProblem);
-    if (netFailed) std::fprintf(stderr, "Airhost: %s\n", netProblem.c_str());
+    if (netFailed) sayOnError("Airhost: %s", netProblem.c_str());
     if (canRun && net.wanted() && !netFailed) run.net = &net;
     // The window's activation reaches the application at its first pump; a network flight that saw
     // itself inactive in its first frame would leave its session, so the window in the foreground
@@ -857,10 +857,10 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
         // window's closing) ended while the script still held at it did not play its script through.
         const std::string pending = headless->scriptPendingWait();
         if (!failure.empty()) {
-            std::fprintf(stderr, "Airhost: %s\n", failure.c_str());
+            sayOnError("Airhost: %s", failure.c_str());
             exitCode = 1;
         } else if (!pending.empty()) {
-            std::fprintf(stderr, "Airhost: %s was not met when the run ended\n", pending.c_str());
+            sayOnError("Airhost: %s was not met when the run ended", pending.c_str());
             exitCode = 1;
         }
     }
@@ -889,8 +889,8 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     hostStopCoreServices();
     std::string soundProblem;
     if (!sound.finish(&soundProblem)) {
-        std::fprintf(stderr, "Airhost: the sound file %s could not be written whole (%s); it is removed\n",
-                     options.soundWav.c_str(), soundProblem.c_str());
+        sayOnError("Airhost: the sound file %s could not be written whole (%s); it is removed",
+                   options.soundWav.c_str(), soundProblem.c_str());
         if (exitCode == 0) exitCode = 2;
     }
     window.reset();  // after every module is gone: input devices listen to it
@@ -899,8 +899,8 @@ int runHost(const HostOptions& options, const HostHooks& hooks) {
     std::string shots = "no screenshots";
     if (run.screenshotsWritten > 0)
         shots = std::to_string(run.screenshotsWritten) + " screenshot" +
-                (run.screenshotsWritten == 1 ? "" : "s") + " in " + plat::os::getCurrentDir() +
-                "/Screenshots";
+                (run.screenshotsWritten == 1 ? "" : "s") + " in " +
+                escapedLine(plat::os::getCurrentDir().c_str()) + "/Screenshots";
     if (run.screenshotsTried > run.screenshotsWritten)
         shots +=
             "; " + std::to_string(run.screenshotsTried - run.screenshotsWritten) + " could not be written";

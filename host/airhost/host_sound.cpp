@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/core/debug_log.h"
 #include "platform/ad8/host_output.h"
 #include "platform/win/backend_window.h"
 #include "support/ini_file.h"
@@ -63,7 +64,7 @@ void HostSound::follow(uint32_t elapsedMs) {
 void HostSound::startMusic(ImInterface* im, const std::string& music) {
     if (!imGet(im, "SND", &snd_)) return;
     if (!music.empty() && !snd_->sndPlayStream(music.c_str(), 1))
-        std::fprintf(stderr, "Airhost: the music %s cannot be played\n", music.c_str());
+        sayOnError("Airhost: the music %s cannot be played", music.c_str());
 }
 
 void HostSound::stopMusic(ImInterface* im) {

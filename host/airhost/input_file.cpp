@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/core/debug_log.h"
 #include "platform/os/file.h"
 
 namespace {
@@ -49,15 +50,17 @@ std::string printableExcerpt(const std::string& text, size_t max) {
 
 bool readInputFile(const std::string& path, plat::win::InputScript* script, std::string* message) {
     std::string text;
+    // The message's lines are its own; a path from outside could break them.
+    const std::string shown = escapedLine(path.c_str());
     if (!plat::os::readWholeFile(path.c_str(), text)) {
-        *message = "cannot read the input script " + path;
+        *message = "cannot read the input script " + shown;
         return false;
     }
     *script = plat::win::parseInputScript(text);
     const size_t bad = script->errors.size();
     if (bad == 0) return true;
     *message =
-        "the input script " + path + " has " + std::to_string(bad) + (bad == 1 ? " bad line" : " bad lines");
+        "the input script " + shown + " has " + std::to_string(bad) + (bad == 1 ? " bad line" : " bad lines");
     for (size_t i = 0; i < bad && i < static_cast<size_t>(kInputErrorsShown); ++i) {
         const plat::win::ScriptError& e = script->errors[i];
         *message += "\n  line " + std::to_string(e.line) + ": \"" +

@@ -1,8 +1,9 @@
 // The input script of --input, read and checked before a run: a file that cannot be read or that
 // holds bad lines (a wait line without its file or text among them) is refused with a message that
 // names at most the first few bad lines, by number and with a printable excerpt of each, so that a
-// wrong file never floods the terminal. A wait line's file is read during the run, relative to the
-// game folder unless absolute; it need not exist before.
+// wrong file never floods the terminal (a message of several lines, the script's path escaped). A
+// wait line's file is read during the run, relative to the folder the program was started in unless
+// absolute; it need not exist before.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "host/airhost/command_line.h"
 #include "host/airhost/host_program.h"
+#include "host/core/debug_log.h"
 #include "host/core/host_services.h"
 #include "platform/os/file.h"
 #include "support/module_entry.h"
@@ -12,7 +13,9 @@ int main(int argc, char** argv) {
     HostOptions options;
     std::string error;
     if (!parseCommandLine(argc, argv, options, error)) {
-        std::fprintf(stderr, "Airhost: %s\n%s", error.c_str(), commandLineUsage());
+        // The error may quote an argument: it goes through the sink, and the usage after it line by line.
+        sayOnError("Airhost: %s", error.c_str());
+        writeOwnLines(stderr, commandLineUsage());
         return 2;
     }
     if (options.help) {

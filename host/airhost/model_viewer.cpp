@@ -7,6 +7,7 @@
 #include "graphics/showcase/showcase_scene.h"
 #include "host/airhost/host_sound.h"
 #include "host/core/app_service.h"
+#include "host/core/debug_log.h"
 #include "host/core/frame_clock.h"
 #include "support/checked_format.h"
 #include "support/ini_file.h"
@@ -90,18 +91,17 @@ void readSettings(IniFile& ini, int width, int height, ViewerSettings& out) {
 int runModelViewer(ImInterface* im, const char* viewerFile, int windowWidth, int windowHeight) {
     GfxInterface* gfx = nullptr;
     if (!imGet(im, "GFX", &gfx)) {
-        std::fprintf(stderr, "Airhost: --viewer needs the graphics module (Rendercore) in Airhost.ini\n");
+        sayOnError("Airhost: --viewer needs the graphics module (Rendercore) in Airhost.ini");
         return 1;
     }
     IniFile ini(viewerFile, 0, 0, kIniReadReserve);
     ViewerSettings settings;
     if (!ini.iniSectionExists("Viewer"))
-        std::fprintf(stderr, "Airhost: the viewer file %s cannot be read; an empty scene is shown\n",
-                     viewerFile);
+        sayOnError("Airhost: the viewer file %s cannot be read; an empty scene is shown", viewerFile);
     readSettings(ini, windowWidth, windowHeight, settings);
     const EngineSettings engine{0, 0, 0, 2, 1};
     if (!gfx->gfxInitialize(&settings.device, &engine)) {
-        std::fprintf(stderr, "Airhost: the graphics device cannot start\n");
+        sayOnError("Airhost: the graphics device cannot start");
         imRelease(im, "GFX", &gfx);
         return 1;
     }
@@ -114,7 +114,7 @@ int runModelViewer(ImInterface* im, const char* viewerFile, int windowWidth, int
     for (ViewerModel& m : settings.models) {
         const int index = gfx->gfxLoadModel(m.name, nullptr, 1);
         if (index < 0) {
-            std::fprintf(stderr, "Airhost: the model %s cannot be loaded\n", m.name);
+            sayOnError("Airhost: the model %s cannot be loaded", m.name);
             continue;
         }
         m.instance = m.textureSet > 0 ? gfx->gfxCreateModelInstanceEx(index, m.textureSet, nullptr)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/airhost/host_settings.h"
+#include "host/core/debug_log.h"
 #include "support/interfaces/fmg.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/mmg.h"
@@ -74,7 +75,7 @@ bool NetTrial::start(ImInterface* im, std::string* problem) {
         const std::string port = sessionNote("");
         if (!port.empty()) {
             dbgPrint("Network: %s", port.c_str());
-            std::fprintf(stderr, "Airhost: %s\n", port.c_str());
+            sayOnError("Airhost: %s", port.c_str());
         }
         if (options_.netReport) {
             if (settings_.reportGameName.empty()) dbgPrint("Network: no game name to report under");

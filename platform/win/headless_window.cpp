@@ -122,7 +122,10 @@ std::string HeadlessWindow::scriptPendingWait() const {
 }
 
 bool HeadlessWindow::waitMet(const ScriptEvent& wait) {
-    const int fd = plat::os::fileOpen(wait.file.c_str(), plat::os::kOpenRead);
+    const std::string path = options_.waitFolder.empty() || wait.file.empty() || wait.file[0] == '/'
+                                 ? wait.file
+                                 : options_.waitFolder + "/" + wait.file;
+    const int fd = plat::os::fileOpen(path.c_str(), plat::os::kOpenRead);
     if (fd < 0) return false;
     const int64_t size = plat::os::fileSize(fd);
     if (size != static_cast<int64_t>(waitOffset_)) waitQuietSinceMs_ = nowMs();  // it moves on

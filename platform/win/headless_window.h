@@ -25,6 +25,9 @@ struct HeadlessOptions {
     // (real time): a peer that still writes its log is still on its way, however slowly a busy
     // machine lets it go.
     uint32_t waitTimeoutMs = 60000;
+    // The folder a wait line's relative file is read from (empty: the working folder). The host gives
+    // the folder it was started in, where its log lies.
+    std::string waitFolder;
     // The real clock in milliseconds the wait's time-out is measured with (null: the platform's).
     uint32_t (*clockMs)() = nullptr;
 };

@@ -29,9 +29,10 @@
 // A malformed line is reported with its line number and skipped.
 //
 // A wait line holds the script at the latest frame of the lines before it: the frames of the lines
-// after it count on from the round in which the file (relative to the working folder, or absolute)
-// first held the text, and a lower frame number than the wait's plays right after it. A wait that is
-// not met within the time-out ends the run with a failure that names the line.
+// after it count on from the round in which the file (absolute, or relative to the headless window's
+// wait folder, else the working folder) first held the text, and a lower frame number than the wait's
+// plays right after it. A wait that is not met within the time-out ends the run with a failure that
+// names the line.
 #pragma once
 
 #include <cstdint>

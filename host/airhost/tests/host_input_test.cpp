@@ -7,6 +7,7 @@
 
 #include "host/airhost/host_program.h"
 #include "host/airhost/input_file.h"
+#include "host/airhost/tests/captured_output.h"
 #include "support/interfaces/im.h"
 #include "support/interfaces/inp.h"
 #include "testing/temp_dir.h"
@@ -101,6 +102,14 @@ TEST(HostInput, TheRefusalNamesTheFirstBadLinesInPrintableText) {
     EXPECT_LT(message.size(), 600u);
     for (unsigned char c : message) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
     EXPECT_NE(message.find("\\x7F\\x1B[2J"), std::string::npos);
+    // The run says it on standard error line by line, as it reads (exit 2, nothing runs).
+    HostOptions options;
+    options.headless = true;
+    options.gameDir = AIRHOST_GAME_DIR;
+    options.inputFile = dir.file("noise.txt");
+    const testkit::HostRunResult run = testkit::runHostCaptured(options);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors, "Airhost: " + message + "\n");
 
     EXPECT_FALSE(readInputFile(dir.file("absent.txt"), &script, &message));
     EXPECT_EQ(message, "cannot read the input script " + dir.file("absent.txt"));

@@ -39,14 +39,6 @@ using namespace nettest;
 // The application message of a player that took over as host: its name.
 constexpr int32_t kHostNotice = 0x4E54;
 
-// The test's own player uses the port range and timings of the Airhost processes it starts.
-void useProcessTransport() {
-    for (const std::string& setting : transportEnvironment()) {
-        const size_t equals = setting.find('=');
-        setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-    }
-}
-
 // Alice, an Airhost host of the game (in the folder that prepare fills), runs until the test writes
 // "done" into done.txt; the test's player joins her game.
 struct HostedGame {

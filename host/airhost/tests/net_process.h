@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -34,6 +35,14 @@ inline std::vector<std::string> transportEnvironment() {
             "AIRHOST_NL8_CONNECT_TIMEOUT_MS=5000",
             "AIRHOST_NL8_KEEPALIVE_MS=200",
             "AIRHOST_NL8_KEEPALIVE_TIMEOUT_MS=10000"};
+}
+
+// A player of the test's own uses the port range and timings of the Airhost processes it starts.
+inline void useProcessTransport() {
+    for (const std::string& setting : transportEnvironment()) {
+        const size_t equals = setting.find('=');
+        setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
 }
 
 // How long the runs of a test may stand still (no file of their folder changed: no log line, no save)
@@ -85,8 +94,10 @@ struct Process {
     pid_t pid = -1;
     std::string log;
     std::string errors;
+    std::string output;  // its standard output
     Process() = default;
-    Process(Process&& other) noexcept : pid(other.pid), log(other.log), errors(other.errors) {
+    Process(Process&& other) noexcept
+        : pid(other.pid), log(other.log), errors(other.errors), output(other.output) {
         other.pid = -1;
     }
     Process& operator=(Process&&) = delete;
@@ -98,20 +109,32 @@ struct Process {
     }
 };
 
-// Starts Airhost headless on the folder with the arguments; its log and standard error go to files
-// named after it.
+// Starts Airhost headless on the folder with the arguments; its log, standard error and standard
+// output go to files named after it. An AIRHOST_LOG of the extra environment names the log instead
+// (a relative name in the folder the run starts in: startFolder, else the test's working folder).
 inline Process launch(const testkit::TempDir& dir, const std::string& name,
                       const std::vector<std::string>& args,
-                      const std::vector<std::string>& extraEnvironment = {}) {
+                      const std::vector<std::string>& extraEnvironment = {},
+                      const std::string& startFolder = {}) {
     Process run;
     run.log = dir.file(name + ".log");
     run.errors = dir.file(name + ".err");
+    run.output = dir.file(name + ".out");
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e)
         if (std::string(*e).rfind("AIRHOST_", 0) != 0) env.emplace_back(*e);
-    env.push_back("AIRHOST_LOG=" + run.log);
+    std::string logSetting = "AIRHOST_LOG=" + run.log;
+    for (const std::string& e : extraEnvironment) {
+        if (e.rfind("AIRHOST_LOG=", 0) != 0) continue;
+        logSetting = e;
+        run.log = e.substr(12);
+        if (!run.log.empty() && run.log[0] != '/')
+            run.log = (startFolder.empty() ? plat::os::getCurrentDir() : startFolder) + "/" + run.log;
+    }
+    env.push_back(logSetting);
     for (const std::string& e : transportEnvironment()) env.push_back(e);
-    for (const std::string& e : extraEnvironment) env.push_back(e);
+    for (const std::string& e : extraEnvironment)
+        if (e.rfind("AIRHOST_LOG=", 0) != 0) env.push_back(e);
     std::vector<std::string> argv = {AIRHOST_PROGRAM, "--headless", "--game", dir.path()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp, envp;
@@ -122,7 +145,8 @@ inline Process launch(const testkit::TempDir& dir, const std::string& name,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, run.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, run.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!startFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, startFolder.c_str());
     EXPECT_EQ(posix_spawn(&run.pid, AIRHOST_PROGRAM, &actions, nullptr, argp.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     return run;

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
+#include <filesystem>
 
 #include "host/core/debug_log.h"
 #include "host/core/memory_manager.h"
 #include "platform/os/heap.h"
 #include "support/module_globals.h"
 #include "testing/core_log.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -76,23 +76,49 @@ TEST(DebugLog, StartsAsDebugOutAtLevelFourWithPrintsThatWriteNothing) {
     EXPECT_EQ(moduleGlobals().dbg, nullptr);
 }
 
-TEST(DebugLog, WritesToTheFileNamedByTheEnvironment) {
-    char path[] = "/tmp/airhost-log-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    setenv("AIRHOST_LOG", path, 1);
-    debugLogStart();
-    dbgPrint("Line %d", 7);
-    debugLogStop();
-    unsetenv("AIRHOST_LOG");
-    FILE* f = fopen(path, "r");
-    ASSERT_NE(f, nullptr);
-    char buf[256] = {};
-    size_t n = fread(buf, 1, sizeof buf - 1, f);
-    fclose(f);
-    unlink(path);
-    EXPECT_EQ(std::string(buf, n), "Debug System initialized...\nLine 7\nDebug System deinitialized...\n");
+// The file starts afresh (an earlier run's lines are gone); a relative name lies in the folder the host
+// names, not the working folder.
+TEST(DebugLog, WritesToTheFileNamedByTheEnvironmentStartedAfresh) {
+    testkit::TempDir dir;
+    std::filesystem::create_directories(dir.file("work"));
+    testkit::ScopedWorkingDir working(dir.file("work"));
+    struct Case {
+        const char* setting;
+        const char* folder;
+        const char* file;
+    } cases[] = {
+        {"absolute", "", "absolute"},
+        {"run.log", "named", "named/run.log"},
+        {"run.log", "", "work/run.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dir.write(c.file, "Line of an earlier run\n");
+        setenv("AIRHOST_LOG", c.setting[0] == 'a' ? dir.file(c.file).c_str() : c.setting, 1);
+        debugLogSetFolder(c.folder[0] != 0 ? dir.file(c.folder) : "");
+        debugLogStart();
+        dbgPrint("Line %d", 7);
+        debugLogStop();
+        unsetenv("AIRHOST_LOG");
+        EXPECT_EQ(dir.read(c.file), "Debug System initialized...\nLine 7\nDebug System deinitialized...\n");
+    }
+    debugLogSetFolder("");
+}
+
+// Every line leaves escaped, whoever logs it: control characters, the C1 byte 0x9B, a right-to-left
+// override and a line separator are shown as text, a line feed inside the line too; the line's own line
+// end stays one. A line escaped already reaches the sink as it was.
+TEST(DebugLog, LinesReachTheSinkEscapedOnce) {
+    testkit::CoreLog log;
+    const char* const raw = "Name\x1B[2J\x9B\xE2\x80\xAE\xE2\x80\xA8\r\nAirhost: forged\xC3\xA9\n";
+    const std::string escaped = "Name^[[2J<9B><U+202E><U+2028>^M^JAirhost: forged\xC3\xA9";
+    debugLog().dbgLogLine(raw);
+    debugLog().dbgLogLine(escaped.c_str());
+    dbgPrint("%s", escaped.c_str());
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"Debug System initialized...", escaped + "\n", escaped, escaped}));
+    EXPECT_EQ(escapedLine(raw), escaped);
+    EXPECT_EQ(escapedLine(escaped.c_str()), escaped);
 }
 
 }  // namespace

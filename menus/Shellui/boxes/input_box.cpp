@@ -105,8 +105,11 @@ void InputBoxState::handleInput(const InputMessage& m) {
     if (answer == 0 || answer == -1) finish(1);
 }
 
-int MenuManager::mnuInputBox(const char* prompt, const char* initialText, char* out, int outSize,
+int MenuManager::mnuInputBox(const char* given, const char* initialText, char* out, int outSize,
                              const char* infoText) {
+    // The prompt is shown as the message box shows its text; the field's text is the player's to edit.
+    const BoxText shown(given);
+    const char* prompt = shown.get();
     InputBoxState& box = inputBoxState;
     if (!box.frame.defined) {
         dbgPrint("...input box not available: %s", logText(prompt));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "support/interfaces/dsp.h"
 #include "support/interfaces/input_records.h"
@@ -19,6 +20,18 @@ inline constexpr int kMessageBoxButtons = 7;
 inline constexpr int kBoxTextSize = 256;
 
 inline size_t boxTextLength(const char* text) { return text != nullptr ? std::strlen(text) : 0; }
+// The text a box shows or keeps waiting, whoever asked for it: every character that could steer a
+// terminal (the lines that log it) or break the box's line escaped (strEscapeControls), a text
+// escaped already left as it is; null stays null.
+class BoxText {
+public:
+    explicit BoxText(const char* text);
+    const char* get() const { return null_ ? nullptr : text_.c_str(); }
+
+private:
+    std::string text_;
+    bool null_;
+};
 
 // What both boxes have: the rectangle, the popup surface (widened for a long text), the text surface
 // and their settings.

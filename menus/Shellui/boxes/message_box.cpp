@@ -44,6 +44,14 @@ const ButtonSet* buttonSet(int type) { return type >= 2 && type <= 7 ? &kButtonS
 
 }  // namespace
 
+BoxText::BoxText(const char* text) : null_(text == nullptr) {
+    if (null_) return;
+    // An escape is at most four times as long as what it stands for ("<9B>" for a byte).
+    text_.assign(4 * std::strlen(text) + 1, '\0');
+    strEscapeControls(text_.data(), text, static_cast<int>(text_.size()));
+    text_.resize(std::strlen(text_.c_str()));
+}
+
 int messageBoxEnterResult(int type) { return buttonSet(type) != nullptr ? buttonSet(type)->enter : -1; }
 int messageBoxEscapeResult(int type) { return buttonSet(type) != nullptr ? buttonSet(type)->escape : -1; }
 
@@ -199,7 +207,9 @@ void MessageBoxState::handleInput(const InputMessage& m) {
 
 // The manager's side: opening, the loop, closing.
 
-int MenuManager::mnuMessageBox(const char* text, int boxType) {
+int MenuManager::mnuMessageBox(const char* given, int boxType) {
+    const BoxText shown(given);
+    const char* text = shown.get();
     if (boxType < 0 || boxType > 7) {
         dbgPrint("...message box type %d unknown: %s", boxType, logText(text));
         return -1;

@@ -333,6 +333,34 @@ TEST_F(BoxesTest, NoticesWaitForTheBoxAndShowInTurn) {
     EXPECT_FALSE(logged("message box not available"));
 }
 
+// A text from a data file or another machine (a terminal's escape sequences, the C1 byte 0x9B, a
+// right-to-left override and a line separator before a line of its own) is kept waiting and shown
+// escaped, whoever asked for the box; the same text escaped already is the same notice and shows the
+// same.
+TEST_F(BoxesTest, ABoxKeepsAndShowsItsTextEscaped) {
+    const std::string raw = "Sting\x1B[2J\x9B\xE2\x80\xAE\xE2\x80\xA8"
+                            "Airhost: forged";
+    const std::string escaped = "Sting^[[2J<9B><U+202E><U+2028>Airhost: forged";
+    EXPECT_EQ(manager.mnuMessageBox(raw.c_str(), 1), -1);
+    EXPECT_EQ(manager.mnuMessageBox(escaped.c_str(), 1), -1);
+    EXPECT_EQ(manager.waitingNotices, std::vector<std::string>{escaped});
+    manager.waitingNotices.clear();
+    int sizes[2][2] = {};
+    runBox(
+        [&] {
+            for (int i = 0; i < 2; ++i) {
+                manager.mnuMessageBox((i == 0 ? raw : escaped).c_str(), 0);
+                ASSERT_NE(manager.messageBox.frame.text, nullptr);
+                manager.messageBox.frame.text->getSize(&sizes[i][0], &sizes[i][1]);
+                manager.mnuCloseMessageBox();
+            }
+        },
+        {});
+    EXPECT_GT(sizes[1][0], 0);
+    EXPECT_EQ(sizes[0][0], sizes[1][0]);
+    EXPECT_EQ(sizes[0][1], sizes[1][1]);
+}
+
 TEST_F(BoxesTest, BadTypesMissingSectionsAndLongTextsFallBack) {
     int results[3] = {};
     int widening = -1;
