@@ -131,7 +131,7 @@ void NetworkLayer::addReceivedLine(const char* text, uint32_t sender) {
     }
     // A player decides how often it sends a line: of a flood, the lines beyond the first few are dropped
     // (counted about once a second).
-    if (!linesOf(sender).allow()) return;
+    if (!linesOf(sender).limiter.allow()) return;
     char clean[NetTextMsg::kTextSize];
     strEscapeControls(clean, text, sizeof clean);
     chat_.add(clean, from);

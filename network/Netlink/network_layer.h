@@ -200,8 +200,9 @@ private:
     // A notice of this machine (a player joined, left or was named anew), without a sender, through
     // the notices' limiter.
     void addNotice(const char* text);
-    // The limiter of a player's lines, made at its first line.
-    LogLimiter& linesOf(uint32_t player);
+    // The limiters of a player's lines, made at its first line.
+    struct PlayerLines;
+    PlayerLines& linesOf(uint32_t player);
     // The player left: its limiter logs the count of its last lines and is then let go (tickLines).
     void linesGone(uint32_t player);
     void tickLines();
@@ -288,15 +289,20 @@ private:
     LogLimiter fileFloodLog_{"File questions set aside"};
     // The lines of the messages the dispatcher sets aside (setAsideCount).
     LogLimiter dispatchLog_{"Messages from peers set aside"};
-    // What one player's text and chat lines may cost: a few, then a count a second (lines beyond are
-    // dropped, from the chat queue too). Kept a second after the player left, for its count line.
+    // What one player's text and chat lines, and the notices of its new names, may cost: a few, then
+    // a count a second (lines beyond are dropped, from the chat queue too). Two limiters, so that a
+    // player renamed often loses none of its own chat to the notices. Kept a second after the player
+    // left, for its count lines.
     struct PlayerLines {
         explicit PlayerLines(uint32_t id)
             : player(id), what("Text and chat lines of player " + std::to_string(id) + " dropped"),
-              limiter(what.c_str()) {}
+              renameWhat("Notices that player " + std::to_string(id) + " was named anew dropped"),
+              limiter(what.c_str()), renames(renameWhat.c_str()) {}
         uint32_t player;
-        std::string what;  // the limiter's count line names it
+        std::string what;  // the limiters' count lines name them
+        std::string renameWhat;
         LogLimiter limiter;
+        LogLimiter renames;
         uint64_t goneUs = 0;  // when the player left; 0 while it is here
     };
     std::vector<std::unique_ptr<PlayerLines>> playerLines_;

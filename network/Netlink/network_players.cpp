@@ -252,12 +252,12 @@ void NetworkLayer::onPlayerInfo(uint32_t, bool, bool, PeerInfo* block) {
 
 void NetworkLayer::renameNotice(const PlayerRecord* record, const char* old) {
     // A notice of this machine, as the join and leave notices are: filed under the renamed player it
-    // would read as a line that player said. It counts among the renamed player's own lines, so that
+    // would read as a line that player said. It counts on the renamed player's own limiter, so that
     // a player renamed over and over (by itself or by a host) hides nobody else's notices.
     char text[NetTextMsg::kTextSize];
     if (record->transportId != localId() &&
         notice("NET_TXT_NAME_CHANGE", old, record->block.name, text, sizeof text) &&
-        linesOf(record->transportId).allow())
+        linesOf(record->transportId).renames.allow())
         chat_.add(text, nullptr);
 }
 
@@ -265,11 +265,11 @@ void NetworkLayer::addNotice(const char* text) {
     if (noticeLog_.allow()) chat_.add(text, nullptr);
 }
 
-LogLimiter& NetworkLayer::linesOf(uint32_t player) {
+NetworkLayer::PlayerLines& NetworkLayer::linesOf(uint32_t player) {
     for (const auto& lines : playerLines_)
-        if (lines->player == player && lines->goneUs == 0) return lines->limiter;
+        if (lines->player == player && lines->goneUs == 0) return *lines;
     playerLines_.push_back(std::make_unique<PlayerLines>(player));
-    return playerLines_.back()->limiter;
+    return *playerLines_.back();
 }
 
 void NetworkLayer::linesGone(uint32_t player) {
@@ -282,6 +282,7 @@ void NetworkLayer::tickLines() {
     for (size_t i = 0; i < playerLines_.size();) {
         PlayerLines& lines = *playerLines_[i];
         lines.limiter.tick();
+        lines.renames.tick();
         // A period after the player left, the tick above logged what was left to count.
         if (lines.goneUs != 0 && now - lines.goneUs > LogLimiter::kPeriodUs)
             playerLines_.erase(playerLines_.begin() + static_cast<std::ptrdiff_t>(i));

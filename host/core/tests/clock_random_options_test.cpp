@@ -142,13 +142,16 @@ TEST(SteppedClock, PacedInRealTimeSlowFramesLastWhatTheyTook) {
     clock.clkReset();
     const uint32_t start = plat::os::monotonicMs();
     const uint32_t startTime = clock.clkGetElapsedMs();
+    // The real time of the slow frames below is counted from before the last paced tick: the clock
+    // reads its own time within that tick, so the game's time since then cannot exceed it.
+    uint32_t slowStart = 0;
     for (int i = 0; i < 10; ++i) {
+        if (i == 9) slowStart = plat::os::monotonicMs();
         clock.clkTick();
         EXPECT_GE(clock.clkGetFrameMs(), 16u) << i;
     }
     EXPECT_GE(plat::os::monotonicMs() - start, 150u);
     // Frames that each take 50 ms of work: the game's time moves on with the real clock's.
-    const uint32_t slowStart = plat::os::monotonicMs();
     const uint32_t slowTime = clock.clkGetElapsedMs();
     uint32_t longest = 0;
     for (int i = 0; i < 10; ++i) {
