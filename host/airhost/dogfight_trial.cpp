@@ -26,6 +26,14 @@ constexpr int32_t kMirrorEvery = 10;
 constexpr int32_t kAircraftFullState = 44;
 constexpr int32_t kGunTriggerControl = 12;
 
+// The machine's monotonic clock in milliseconds (from a start of its own): the same in every process of
+// the machine, where the session clock's sum counts from each machine's own first counted frame.
+unsigned long long machineMs() {
+    using namespace std::chrono;
+    return static_cast<unsigned long long>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 struct MirrorWalk {
     uint32_t local = 0;
     ObjInterface* obj = nullptr;
@@ -33,14 +41,6 @@ struct MirrorWalk {
     uint32_t clock = 0;
     unsigned long long realMs = 0;
 };
-
-// The machine's monotonic clock in milliseconds (since its start): the same in every process of the
-// machine, where the session clock's sum counts from each machine's own first frame of the trial.
-unsigned long long machineMs() {
-    using namespace std::chrono;
-    return static_cast<unsigned long long>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 MirrorWalk g_walk;
 
 // An aircraft's flight flags word and gun trigger (control value 12) as its copy here holds them;

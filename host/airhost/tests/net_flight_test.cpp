@@ -380,8 +380,10 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
         std::printf("%s's mirror on %s's machine: %.1f m (median) from where %s's own log has it at the same "
                     "moment, %.1f m at most, %zu lines\n",
                     p.ownerName, p.watcherName, error.median, p.ownerName, error.farthest, error.compared);
-        ASSERT_GE(error.compared, kMirrorLinesWanted) << tail(log(p.watcher)) << tail(log(p.owner));
-        EXPECT_LT(error.median, kMirrorMedianBound);
+        EXPECT_GE(error.compared, kMirrorLinesWanted) << tail(log(p.watcher)) << tail(log(p.owner));
+        if (error.compared > 0) {
+            EXPECT_LT(error.median, kMirrorMedianBound);
+        }
     }
 
     // Bob in Alice's screenshots: a picture was taken between the position lines of two logged frames,
