@@ -3,6 +3,7 @@
 #include "host/airhost/coop_trial.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -26,11 +27,20 @@ constexpr int32_t kMirrorEvery = 10;
 constexpr int32_t kAircraftFullState = 44;
 constexpr int32_t kGunTriggerControl = 12;
 
+// The machine's monotonic clock in milliseconds (from a start of its own): the same in every process of
+// the machine, where the session clock's sum counts from each machine's own first counted frame.
+unsigned long long machineMs() {
+    using namespace std::chrono;
+    return static_cast<unsigned long long>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 struct MirrorWalk {
     uint32_t local = 0;
     ObjInterface* obj = nullptr;
     int32_t frame = 0;
     uint32_t clock = 0;
+    unsigned long long realMs = 0;
 };
 MirrorWalk g_walk;
 
@@ -69,19 +79,19 @@ int logMirror(PlayerRecord* record) {
     for (size_t i = 0; i < sizeof record->block.name && record->block.name[i] != 0; ++i)
         name[i] = record->block.name[i];
     if (own) {
-        dbgPrint("Network game: frame %d, clock %u ms, player at %.3f %.3f %.3f", g_walk.frame, g_walk.clock,
-                 p.x, p.y, p.z);
+        dbgPrint("Network game: frame %d, clock %u ms, real %llu ms, player at %.3f %.3f %.3f", g_walk.frame,
+                 g_walk.clock, g_walk.realMs, p.x, p.y, p.z);
         return 1;
     }
     uint32_t flags = 0;
     int trigger = 0;
     if (aircraftState(record->localObjectId, &flags, &trigger))
-        dbgPrint(
-            "Network game: frame %d, clock %u ms, mirror of %s at %.3f %.3f %.3f, flags 0x%08X, trigger %d",
-            g_walk.frame, g_walk.clock, logText(name), p.x, p.y, p.z, flags, trigger);
+        dbgPrint("Network game: frame %d, clock %u ms, real %llu ms, mirror of %s at %.3f %.3f %.3f, flags "
+                 "0x%08X, trigger %d",
+                 g_walk.frame, g_walk.clock, g_walk.realMs, logText(name), p.x, p.y, p.z, flags, trigger);
     else
-        dbgPrint("Network game: frame %d, clock %u ms, mirror of %s at %.3f %.3f %.3f", g_walk.frame,
-                 g_walk.clock, logText(name), p.x, p.y, p.z);
+        dbgPrint("Network game: frame %d, clock %u ms, real %llu ms, mirror of %s at %.3f %.3f %.3f",
+                 g_walk.frame, g_walk.clock, g_walk.realMs, logText(name), p.x, p.y, p.z);
     return 1;
 }
 
@@ -134,7 +144,7 @@ void DogfightTrial::mirrorFrame() {
 void DogfightTrial::logMirrors() {
     ObjInterface* obj = nullptr;
     if (!imGet(im_, "OBJ", &obj)) return;
-    g_walk = MirrorWalk{net_->netGetLocalPlayer(), obj, frame_, clock_};
+    g_walk = MirrorWalk{net_->netGetLocalPlayer(), obj, frame_, clock_, machineMs()};
     net_->netEnumPlayers(logMirror);
     imRelease(im_, "OBJ", &obj);
 }

@@ -3,10 +3,12 @@
 // trial writes down, once a frame, what changed of every player's data and, every 10 frames, where
 // the aircraft of the other players are mirrored here:
 //   "Network game: player <name> state <s> score <n> kills <k> losses <l>" (as the co-operative trial),
-//   "Network game: frame N, clock C ms, mirror of <player> at X Y Z, flags 0x<F>, trigger <T>" (C the
-//   sum of the session clock's frame steps; for an aircraft F is the copy's flight flags word as its
-//   full network state carries it, 8 hex digits, and T its gun trigger, control value 12; other
-//   objects end at Z), and "Network game: frame N, clock C ms, player at X Y Z" for the player's own
+//   "Network game: frame N, clock C ms, real R ms, mirror of <player> at X Y Z, flags 0x<F>, trigger <T>"
+//   (C the sum of the session clock's frame steps since this machine's first counted frame, so that
+//   machines that started their flights apart differ in it; R the machine's monotonic clock, the same
+//   in every process of one machine; for an aircraft F is the copy's flight flags word as its full
+//   network state carries it, 8 hex digits, and T its gun trigger, control value 12; other objects end
+//   at Z), and "Network game: frame N, clock C ms, real R ms, player at X Y Z" for the player's own
 //   aircraft.
 #pragma once
 

@@ -1,8 +1,9 @@
 // Two Airhost processes flying the sample game's co-operative mission together on 127.0.0.1: Alice
 // hosts (and reports the game), Bob joins, fetches a file his game folder lacks, both choose flight 1
-// and each flies with a mirror of the other's aircraft, which Alice's screenshots show where a lone
-// Alice's show sky. The processes keep in step through wait lines of their input scripts on each
-// other's logs; the test starts them in order and reads their logs and pictures.
+// and each flies with a mirror of the other's aircraft, which lies where its owner's log has it at the
+// same moment and which Alice's screenshots show where a lone Alice's show sky. The processes
+// keep in step through wait lines of their input scripts on each other's logs; the test starts them
+// in order and reads their logs and pictures.
 // A wait gives up only once the runs stood still (no file of the test's folder changed) for a while,
 // so a failure says what it waited for while a slow machine is waited for.
 #include <gtest/gtest.h>
@@ -45,28 +46,43 @@ void makeGame(const fs::path& folder) {
 // to its peers) and which a client lacks until it fetched it.
 const char* const kFetched = "Cache\\AircraftList.dat";
 
-// Where a point lies against a track: its least distance to the positions and to the straight lines
-// between them, and whether the nearest place is an end of the track with the point beyond it.
-struct TrackDistance {
-    double distance;
-    bool pastAnEnd;
-};
-
-TrackDistance distanceToTrack(const Position& p, const std::vector<Position>& track) {
-    TrackDistance best{1e300, false};
-    for (size_t i = 0; i < track.size(); ++i) {
-        const Position& a = track[i];
-        const Position& b = track[i + 1 < track.size() ? i + 1 : i];
-        const double d[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
-        const double length2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        double t = length2 > 0 ? ((p.x - a.x) * d[0] + (p.y - a.y) * d[1] + (p.z - a.z) * d[2]) / length2 : 0;
-        t = std::clamp(t, 0.0, 1.0);
-        const double e[3] = {p.x - a.x - t * d[0], p.y - a.y - t * d[1], p.z - a.z - t * d[2]};
-        const double distance = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-        if (distance < best.distance)
-            best = {distance, (i == 0 && t <= 0) || (i + 2 >= track.size() && (t >= 1 || length2 <= 0))};
+// Where the owner of an aircraft logged itself at a moment of the machine's clock: between its two
+// position lines around that moment, in proportion to their times. False where its log does not reach
+// (before its first line, after its last).
+bool placeAt(const std::vector<Position>& track, double real, Position* out) {
+    for (size_t i = 1; i < track.size(); ++i) {
+        const Position& a = track[i - 1];
+        const Position& b = track[i];
+        if (real < a.real || real > b.real) continue;
+        const double t = b.real > a.real ? (real - a.real) / (b.real - a.real) : 0;
+        *out = Position{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), 0, -1, real};
+        return true;
     }
-    return best;
+    return false;
+}
+
+// How far a watcher's mirror lines of an aircraft lie from where its owner logged itself at the same
+// moment: the median over the lines the owner's log reaches, the farthest, and how many.
+struct MirrorError {
+    double median = 0;
+    double farthest = 0;
+    size_t compared = 0;
+};
+MirrorError mirrorError(const std::vector<Position>& mirror, const std::vector<Position>& track) {
+    std::vector<double> distances;
+    for (const Position& m : mirror) {
+        Position owned{};
+        if (placeAt(track, m.real, &owned))
+            distances.push_back(std::hypot(m.x - owned.x, m.y - owned.y, m.z - owned.z));
+    }
+    MirrorError error;
+    error.compared = distances.size();
+    if (distances.empty()) return error;
+    std::sort(distances.begin(), distances.end());
+    const size_t n = distances.size();
+    error.median = n % 2 != 0 ? distances[n / 2] : (distances[n / 2 - 1] + distances[n / 2]) / 2;
+    error.farthest = distances.back();
+    return error;
 }
 
 // What a mirror line "... mirror of <name> at X Y Z, flags 0xF, trigger T" shows: the airbrake bit
@@ -104,6 +120,18 @@ size_t waitForMirror(const std::string& log, const std::string& name, MirrorShow
     }
 }
 
+// Waits until the log's own position lines reach the session time (ms); false once the files of its
+// folder stood still without it.
+bool flownUntil(const std::string& log, double clockMs) {
+    ProgressWatch watch(folderOf(log));
+    for (;;) {
+        const std::vector<Position> own = positions(log, "player");
+        if (!own.empty() && own.back().clock >= clockMs) return true;
+        if (watch.stalled()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 // The answer of the UDP query port to one datagram (empty after a second without one).
 std::string query(int port, const std::string& text) {
     const int s = socket(AF_INET, SOCK_DGRAM, 0);
@@ -133,7 +161,7 @@ bool sightingAt(const std::vector<Position>& own, const std::vector<Position>& b
     auto at = [](const std::vector<Position>& lines, int f) {
         for (const Position& p : lines)
             if (p.frame == f) return p;
-        return Position{0, 0, 0, 0, -1};
+        return Position{0, 0, 0, 0, -1, 0};
     };
     const Position eye = at(own, frame), bob = at(bobs, frame);
     // Her direction along her track: from a second before the frame to a second after it, or to the
@@ -186,6 +214,11 @@ constexpr int kShotsWanted = 6;
 constexpr int kFramesBetweenShots = 30;
 // The frames the trial logs positions at (a picture is taken between two of them).
 constexpr int kLogEvery = 10;
+// The median distance in metres of a mirror from its owner's place at the same moment above which the
+// mirror is late or misplaced, well under the 400 m or more of a mirror 2 s late; and how many mirror
+// lines each machine must have logged while its peer's log reaches.
+constexpr double kMirrorMedianBound = 150.0;
+constexpr size_t kMirrorLinesWanted = 10;
 
 TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     testkit::TempDir dir;
@@ -220,12 +253,13 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
                              "frame +10 close\n");
     // A lone Alice (a co-operative host with no other player) takes one screenshot, before the others
     // fly, as her view shows with nobody beside her: level, as when Bob is ahead, and long before the
-    // enemy's fighters come near (some 20 s into the flight).
-    constexpr int kLoneShotFrame = 480;
-    dir.write("lone.txt",
-              wait(log("lone"), "player Alice state 3") +
-                  wait(log("lone"), "Network game: frame " + std::to_string(kLoneShotFrame) + ",") +
-                  "frame +1 key tap F12\nframe +30 close\n");
+    // enemy's fighters come near (some 20 s into the flight). The test tells her when (a line of her
+    // step file) once her log shows her flight at the session time of the shot: a network flight keeps
+    // pace with the real clock, so a slow build gets there in fewer frames.
+    constexpr double kLoneShotClockMs = 7680;
+    const std::string loneStep = dir.file("lone-step.txt");
+    dir.write("lone.txt", wait(log("lone"), "player Alice state 3") + wait(loneStep, "shot;") +
+                              "frame +1 key tap F12\nframe +30 close\n");
     // A wait of a script or of the test fails once its file stood still for 90 or 120 s, saying what did
     // not come; --seconds only ends a run that somehow never closes.
     auto args = [&](const fs::path& game, std::vector<std::string> a, const char* script) {
@@ -246,6 +280,8 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
                    args(loneGame, {"--net-host", "Lone " + std::to_string(getpid()), "--net-player", "Alice"},
                         "lone.txt"),
                    env);
+        ASSERT_TRUE(flownUntil(lone.log, kLoneShotClockMs)) << contents(lone.errors) << tail(lone.log);
+        std::ofstream(loneStep, std::ios::app) << "shot;";
         ASSERT_EQ(exitCode(lone), 0) << contents(lone.errors) << tail(lone.log);
     }
     testkit::Picture alone;
@@ -321,45 +357,33 @@ TEST(AirhostNetworkFlight, TwoPlayersFlyTogetherEachMirrorWhereItsOwnerFlew) {
     plat::os::readWholeFile((bobGame / "Cache" / "AircraftList.dat").c_str(), cached);
     EXPECT_EQ(cached, list);
 
-    // Every mirror line puts the other's aircraft near where its owner logged it then.
+    // Each machine's mirror of the other's aircraft lies where its owner logged itself at the same
+    // moment, by the machine's clock both processes' lines carry: the mirrors of a sound session lie a
+    // few metres from it (the place is extrapolated on the session's clock from the owner's last state,
+    // sent every few frames), where a mirror drawn where its owner was 2 s earlier lies 400 m or more
+    // back. Not by the lines' session clock: each machine sums its steps from its own first counted
+    // frame, which a busy machine puts up to seconds apart. The median, so that a line logged just as
+    // a late state arrived, or as one process waited for a processor, does not decide; it is printed
+    // for the record.
     struct Pair {
         const char* watcher;
+        const char* watcherName;
         const char* owner;
         const char* ownerName;
-    } pairs[] = {{"bob", "alice", "Alice"}, {"alice", "bob", "Bob"}};
+    } pairs[] = {{"bob", "Bob", "alice", "Alice"}, {"alice", "Alice", "bob", "Bob"}};
     for (const Pair& p : pairs) {
         SCOPED_TRACE(p.watcher);
         const std::vector<Position> track = positions(log(p.owner), "player");
         const std::vector<Position> mirror =
             positions(log(p.watcher), std::string("mirror of ") + p.ownerName);
-        ASSERT_GE(track.size(), 2u) << tail(log(p.owner));
-        // The mirror lines that fall along the owner's logged track: the owner flew before the first
-        // line and after the last, and a mirror line of those moments lies beyond an end of the track
-        // with nothing to compare with. Where along the track does not matter: each machine's flight
-        // runs on its own frames, which a busy machine drives apart by seconds. Within 50 m of the track,
-        // and as far as the owner flies in half a second: the mirror's place is extrapolated from the
-        // owner's last state, which lies that far across a turning track when it comes late.
-        // The owner's speed from its frames (16 ms each at least, so never below the true speed), which
-        // its clock's corrections leave alone.
-        double fastest = 0;
-        for (size_t i = 1; i < track.size(); ++i) {
-            const double dt = (track[i].frame - track[i - 1].frame) * 0.016;
-            if (dt > 0)
-                fastest =
-                    std::max(fastest, std::hypot(track[i].x - track[i - 1].x, track[i].y - track[i - 1].y,
-                                                 track[i].z - track[i - 1].z) /
-                                          dt);
+        const MirrorError error = mirrorError(mirror, track);
+        std::printf("%s's mirror on %s's machine: %.1f m (median) from where %s's own log has it at the same "
+                    "moment, %.1f m at most, %zu lines\n",
+                    p.ownerName, p.watcherName, error.median, p.ownerName, error.farthest, error.compared);
+        EXPECT_GE(error.compared, kMirrorLinesWanted) << tail(log(p.watcher)) << tail(log(p.owner));
+        if (error.compared > 0) {
+            EXPECT_LT(error.median, kMirrorMedianBound);
         }
-        const double allowed = 50.0 + 0.5 * fastest;
-        int compared = 0;
-        for (const Position& m : mirror) {
-            const TrackDistance along = distanceToTrack(m, track);
-            if (along.pastAnEnd) continue;
-            ++compared;
-            EXPECT_LT(along.distance, allowed)
-                << "mirror at " << m.x << " " << m.y << " " << m.z << ", clock " << m.clock;
-        }
-        EXPECT_GE(compared, 2) << tail(log(p.watcher));
     }
 
     // Bob in Alice's screenshots: a picture was taken between the position lines of two logged frames,

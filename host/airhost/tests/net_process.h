@@ -212,14 +212,16 @@ inline bool waitForText(const std::string& file, const std::string& text,
     return true;
 }
 
-// A position logged by a network flight: "Network game: frame N, clock C ms, <what> at X Y Z".
+// A position logged by a network flight: "Network game: frame N, clock C ms, real R ms, <what> at X Y Z".
 struct Position {
     double x, y, z;
-    double clock;  // the session's clock in ms
+    double clock;  // the session clock's steps in ms, summed from this machine's first counted frame
     int frame;
+    double real;  // the machine's monotonic clock in ms, the same in each process of the machine
 };
 
-// The positions of the lines "Network game: frame N, clock C ms, <what> at X Y Z" of a log, in order.
+// The positions of the lines "Network game: frame N, clock C ms, real R ms, <what> at X Y Z" of a log,
+// in order.
 inline std::vector<Position> positions(const std::string& log, const std::string& what) {
     std::vector<Position> out;
     const std::string text = contents(log);
@@ -228,7 +230,8 @@ inline std::vector<Position> positions(const std::string& log, const std::string
         Position p{};
         const size_t line = text.rfind('\n', at);
         if (std::sscanf(text.c_str() + (line == std::string::npos ? 0 : line + 1),
-                        "Network game: frame %d, clock %lf ms", &p.frame, &p.clock) == 2 &&
+                        "Network game: frame %d, clock %lf ms, real %lf ms", &p.frame, &p.clock,
+                        &p.real) == 3 &&
             std::sscanf(text.c_str() + at + marker.size(), "%lf %lf %lf", &p.x, &p.y, &p.z) == 3)
             out.push_back(p);
     }
