@@ -20,6 +20,7 @@
 #include "platform/nl8/nl8_types.h"
 #include "platform/os/sync.h"
 #include "support/strings.h"
+#include "testing/limited_lines.h"
 
 namespace {
 
@@ -30,42 +31,20 @@ bool has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// The log lines of one kind: those logged in full (starting with first) and the lines counted in
-// the limiter's count lines (starting with "what: "), read from a watch on the log that the
-// transport's threads may write to while the test reads.
+// The log lines of one kind (LimitedLines), read from a watch on the log that the transport's
+// threads may write to while the test reads.
 class LineCounter {
 public:
-    LineCounter(std::string first, std::string what)
-        : first_(std::move(first)), what_(std::move(what) + ": ") {
+    using Counts = testkit::LimitedLines::Counts;
+    LineCounter(std::string first, std::string what) : lines_(std::move(first), std::move(what)) {
         debugLogSetWatch(watch, this);
     }
     ~LineCounter() { debugLogSetWatch(nullptr, nullptr); }
-    struct Counts {
-        uint64_t full = 0;        // lines in full
-        uint64_t countLines = 0;  // count lines
-        uint64_t counted = 0;     // the lines they count
-        uint64_t lines() const { return full + countLines; }
-        uint64_t accounted() const { return full + counted; }
-    };
-    Counts counts() {
-        std::lock_guard<std::mutex> guard(lock_);
-        return counts_;
-    }
+    Counts counts() { return lines_.counts(); }
 
 private:
-    static void watch(void* user, const char* line) {
-        auto* self = static_cast<LineCounter*>(user);
-        const std::string text = line;
-        std::lock_guard<std::mutex> guard(self->lock_);
-        if (text.compare(0, self->first_.size(), self->first_) == 0) ++self->counts_.full;
-        if (text.compare(0, self->what_.size(), self->what_) == 0) {
-            ++self->counts_.countLines;
-            self->counts_.counted += std::strtoull(text.c_str() + self->what_.size(), nullptr, 10);
-        }
-    }
-    std::string first_, what_;
-    std::mutex lock_;
-    Counts counts_;
+    static void watch(void* user, const char* line) { static_cast<LineCounter*>(user)->lines_.take(line); }
+    testkit::LimitedLines lines_;
 };
 
 // Seconds since start, rounded up: no limiter logs more than its full lines and one count line in

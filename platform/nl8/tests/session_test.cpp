@@ -25,6 +25,7 @@
 #include "platform/nl8/wire.h"
 #include "platform/os/log_limiter.h"
 #include "platform/os/sync.h"
+#include "testing/limited_lines.h"
 
 namespace {
 
@@ -601,13 +602,12 @@ TEST(Nl8Session, PeerInfoAndDescriptionReachEveryPlayer) {
     EXPECT_EQ(answer.reserved, std::vector<uint8_t>({1, 0, 2}));
 }
 
-// The transport's log lines of one kind while a test counts them: the lines in full (starting with
-// first), the limiter's count lines ("what: N more not logged one by one") with the lines they
-// count, and the bytes of both. The worker threads write while the test reads.
+// The transport's log lines of one kind while a test counts them (LimitedLines). The worker threads
+// write while the test reads.
 class TransportLines {
 public:
-    TransportLines(std::string first, std::string what)
-        : first_(std::move(first)), what_(std::move(what) + ": ") {
+    using Counts = testkit::LimitedLines::Counts;
+    TransportLines(std::string first, std::string what) : lines_(std::move(first), std::move(what)) {
         std::lock_guard<std::mutex> guard(lock_);
         current_ = this;
         setLogFunction(record);
@@ -617,36 +617,16 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         current_ = nullptr;
     }
-    struct Counts {
-        uint64_t full = 0, countLines = 0, counted = 0, bytes = 0;
-        uint64_t lines() const { return full + countLines; }
-        uint64_t accounted() const { return full + counted; }
-    };
-    Counts counts() {
-        std::lock_guard<std::mutex> guard(lock_);
-        return counts_;
-    }
+    Counts counts() { return lines_.counts(); }
 
 private:
     static void record(const char* line) {
         std::lock_guard<std::mutex> guard(lock_);
-        TransportLines* self = current_;
-        if (self == nullptr) return;
-        const std::string text = line;
-        if (text.starts_with(self->first_)) {
-            ++self->counts_.full;
-        } else if (text.starts_with(self->what_)) {
-            ++self->counts_.countLines;
-            self->counts_.counted += std::strtoull(text.c_str() + self->what_.size(), nullptr, 10);
-        } else {
-            return;
-        }
-        self->counts_.bytes += text.size() + 1;
+        if (current_ != nullptr) current_->lines_.take(line);
     }
     static inline std::mutex lock_;
     static inline TransportLines* current_ = nullptr;
-    std::string first_, what_;
-    Counts counts_;
+    testkit::LimitedLines lines_;
 };
 
 // Sends a valid enumeration request on the connected datagram socket and waits for its answer: the
