@@ -1,5 +1,6 @@
 // The Netlink module: one static network layer, registered as NET.
 #include "network/Netlink/network_layer.h"
+#include "network/Netlink/player_names.h"
 #include "support/module_entry.h"
 
 namespace {
@@ -12,7 +13,10 @@ const ServiceModule kModule{"Netlink",
                             nullptr,
                             nullptr,
                             nullptr,
-                            [] { g_network.stop(); },
+                            [] {
+                                g_network.stop();
+                                releasePlayerNameTables();
+                            },
                             [] { return g_network.start(); }};
 
 }  // namespace

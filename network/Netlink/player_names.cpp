@@ -3,6 +3,7 @@
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/uclean.h>
 #include <unicode/uscript.h>
 
 #include <cstdint>
@@ -170,3 +171,5 @@ char* cleanPeerName(char* destination, const char* source, int size) {
     strEscapeControls(escaped.data(), tidied.c_str(), static_cast<int>(escaped.size()));
     return tidyPlayerName(destination, escaped.c_str(), size);
 }
+
+void releasePlayerNameTables() { u_cleanup(); }

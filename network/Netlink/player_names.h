@@ -33,3 +33,8 @@ char* tidyPlayerName(char* destination, const char* source, int size);
 
 // A name from another machine as lists show it: its control characters escaped, then tidied.
 char* cleanPeerName(char* destination, const char* source, int size);
+
+// Frees what the tidying loaded (ICU's normalization tables and caches, which ICU keeps until it is
+// told): the module calls it as it stops, before its library, and ICU's with it, is unloaded. A later
+// tidying loads them again.
+void releasePlayerNameTables();
