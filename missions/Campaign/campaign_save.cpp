@@ -194,8 +194,8 @@ int CampaignEngine::cmpSaveCampaign(const char* name) {
                    "the campaign could not be saved: the last save is kept");
         return 0;
     }
-    dbgPrint("Campaign: saved %s (%04d-%02d-%02d, %d missions)", path, date.year, date.month, date.day,
-             missionsFlown);
+    dbgPrint("Campaign: saved %s (%04d-%02d-%02d, %d mission%s)", path, date.year, date.month, date.day,
+             missionsFlown, missionsFlown == 1 ? "" : "s");
     return 1;
 }
 
@@ -267,8 +267,8 @@ int CampaignEngine::cmpLoadCampaign(const char* name) {
     state.folder = campaignFolder;
     strCopy(state.screen, unitScreens.airfieldPage, sizeof state.screen);
     campaignExists = true;
-    dbgPrint("Campaign: loaded %s, %s on %04d-%02d-%02d after %d missions", path, start_.campaignName,
-             date.year, date.month, date.day, missionsFlown);
+    dbgPrint("Campaign: loaded %s, %s on %04d-%02d-%02d after %d mission%s", path, start_.campaignName,
+             date.year, date.month, date.day, missionsFlown, missionsFlown == 1 ? "" : "s");
     return 1;
 }
 

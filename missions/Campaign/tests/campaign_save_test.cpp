@@ -3,6 +3,8 @@
 // refused files, a failed write, save names, the current pilot, and the days the campaign runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -316,6 +318,23 @@ TEST_F(CampaignSaveTest, ACampaignWithItsNextMissionBuiltSavesAndLoads) {
     EXPECT_FALSE(logged("could not be written whole"));
     ASSERT_TRUE(fs::exists(savePath("Built.SAV")));
     EXPECT_EQ(engine.cmpLoadCampaign("Built"), 1);
+}
+
+// The log lines of a save and a load count the missions flown, one in the singular.
+TEST_F(CampaignSaveTest, TheSaveAndLoadLinesSayOneMissionInTheSingular) {
+    ASSERT_NO_FATAL_FAILURE(startSample());
+    for (const int flown : {1, 2}) {
+        SCOPED_TRACE(flown);
+        const std::string missions = std::to_string(flown) + (flown == 1 ? " mission" : " missions");
+        engine.missionsFlown = flown;
+        engine.cmpSaveCampaign("Count");
+        ASSERT_EQ(engine.cmpLoadCampaign("Count"), 1);
+        EXPECT_TRUE(logged(", " + missions + ")"));
+        const std::vector<std::string>& lines = core.log.lines;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.starts_with("Campaign: loaded ") && line.ends_with(" after " + missions);
+        }));
+    }
 }
 
 TEST_F(CampaignSaveTest, SaveNamesThatLeaveThePilotFolderAreRefused) {
