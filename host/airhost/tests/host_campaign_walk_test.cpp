@@ -107,7 +107,7 @@ TEST(HostCampaignWalk, ACampaignMissionIsBriefedFlownDebriefedAndAccepted) {
     EXPECT_EQ(logged(walk, "CampaignEngine::cmpUpdateCampaign"), 1u) << "accepted once";
     EXPECT_EQ(logged(walk, "Campaign: mission "), 2u) << "the next mission was built";
     EXPECT_EQ(logged(walk, "Walk.SAV (1988-06-01, 0 missions)"), 1u) << "saved at the start";
-    EXPECT_EQ(logged(walk, ", 1 missions)"), 1u) << "saved after the flight";
+    EXPECT_EQ(logged(walk, ", 1 mission)"), 1u) << "saved after the flight";
     EXPECT_EQ(logged(walk, "...attempting to open Airfieldpage file..."), 2u) << "the next mission's page";
 
     // Each screen was drawn, each its own picture.
