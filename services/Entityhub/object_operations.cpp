@@ -148,10 +148,10 @@ void ObjectService::forEachActive(int32_t ObjectGroup::*flag, Visit visit, uint3
 void ObjectService::objUpdateObjects(float dt) {
     LockScope scope(lock);
     // An object made while the objects are stepped (a round, a flare, a piece of debris) takes its
-    // first step in the next pass, whatever its group and wherever its slot. Stepped in the pass that
-    // made it when its group comes later in the object list (or its slot later in a group), it would
-    // start a whole step ahead of the object that made it, and at its place when its group comes
-    // earlier: where it starts would hang on the order of the object list's groups.
+    // first step in the next pass, whatever its group and wherever its slot. An object stepped in the
+    // pass that made it starts a whole step ahead of its maker when its group comes later in the
+    // object list (or its slot later in a group), and at its maker's place when its group comes
+    // earlier: where it starts then hangs on the order of the object list's groups.
     if (++lastUpdatePass == 0) lastUpdatePass = 1;  // 0 stands for the objects made between the passes
     const uint32_t outer = updatePass;
     updatePass = lastUpdatePass;
